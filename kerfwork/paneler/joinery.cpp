@@ -140,23 +140,23 @@ poly_t shorten_to_keep_web(const vec_t<2>& A, const vec_t<2>& B, double r, const
 }
 
 // The outline left by the cuts taken out of it so far, and its pieces of at
-// least `floor`: a cut is taken only when it cuts no piece off.
+// least `floor`: a cut is taken only when it leaves as many pieces, cutting
+// none off and taking none away whole (a notch as wide as the panel, where
+// the faces of a fold lie nearly back to back, would leave no part at all).
 class outline_cuts_t {
 public:
   outline_cuts_t(const polys_t& polys, double floor) : left_(polys), floor_(floor), pieces_(pieces_of(polys, floor)) {}
 
-  // Whether `cut` comes out of what is left without cutting a piece off.
-  bool keeps_whole(const poly_t& cut) const { return pieces_of(polygon_difference(left_, {cut}), floor_) <= pieces_; }
+  // Whether `cut` comes out of what is left and leaves its pieces as they were.
+  bool keeps_whole(const poly_t& cut) const { return pieces_of(polygon_difference(left_, {cut}), floor_) == pieces_; }
 
-  // Takes `cut` out, and appends it to `taken`, when it cuts no piece off.
+  // Takes `cut` out, and appends it to `taken`, when it leaves the pieces.
   bool take(poly_t cut, polys_t& taken)
   {
     polys_t next = polygon_difference(left_, {cut});
-    const int now = pieces_of(next, floor_);
-    if (now > pieces_)
+    if (pieces_of(next, floor_) != pieces_)
       return false;
     left_ = std::move(next);
-    pieces_ = now;
     taken.push_back(std::move(cut));
     return true;
   }

@@ -358,6 +358,29 @@ TEST(MakePart, BendNotchesCutNoPieceOffTheirPanel)
   EXPECT_LT(signed_poly_area(part->polygons[0]), without - 0.3 * whole);
 }
 
+TEST(MakePart, BendNotchesTakeNoPanelAwayWhole)
+{
+  // Stock thicker than twice the side is wide: the slot a right-angle fold
+  // needs beside a knob reaches across the whole panel, and taken out it
+  // would leave no outline at all (only the dashes, in the air). The notch
+  // stays out; the panel keeps its outline, whole.
+  const perforated_side_t fx;
+  const panel_set_ptr& cube = fx.cube;
+  const panel_ptr& side = fx.side;
+  puzzle_joinery_t puzzle(cube->mesh, fx.props);
+  puzzle.bind_panel_set(cube, false);
+  const poly_t profile = puzzle.border_profile(side);
+  const box_t<2> box = bounding_box(profile);
+  const double wide = std::max(box.max.x() - box.min.x(), box.max.y() - box.min.y());
+  fx.props->set<double>("stock_depth", 2.5 * wide);
+  ASSERT_FALSE(puzzle.bend_notches(side).empty());
+
+  const auto part = puzzle.make_part(cube, side);
+  ASSERT_FALSE(part->polygons.empty());
+  EXPECT_EQ(part->colors[0], blue);
+  EXPECT_NEAR(signed_poly_area(part->polygons[0]), signed_poly_area(puzzle.border_profile(side)), 1e-9);
+}
+
 TEST(MakePart, NoAngleLabelsWithoutPerforation)
 {
   const panel_set_ptr cube = cube_of_squares();
