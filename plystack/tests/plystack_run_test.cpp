@@ -1605,8 +1605,10 @@ TEST_F(PlystackRun, ThePhysicsLayoutPlacesEveryPartOfARadialPropellerScan)
 // them slivers), panelled: a sliver unfolds into a panel kilometres long
 // whose blunt end is a pocket a few millimetres across. The physics layout
 // gave that panel a body Box2D left without rotational inertia, and the run
-// aborted on Box2D's assertion. It now lays the panel out as it does every
-// part larger than the sheet, which the run names and leaves off.
+// aborted on Box2D's assertion. Such a panel, a sliver of the mesh whose own
+// flat border is no larger than a crumb, is now named and left out with the
+// crumbs, and the rest are laid out (the layout's own guard for a body
+// without inertia is tested with that panel's outline in the kerfwork tests).
 TEST_F(PlystackRun, ThePhysicsLayoutGivesEveryPanelOfSliverFacesABody)
 {
   const std::string mesh = quillon::test::sourcePath("plystack/tests/data/bearing_sliver_faces.stl");
@@ -1617,7 +1619,7 @@ TEST_F(PlystackRun, ThePhysicsLayoutGivesEveryPanelOfSliverFacesABody)
                            "--panels", "--joinery", joinery, mesh, "--", "-layout_algorithm", "advanced"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Assertion"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("panels are larger than the stock (600 x 400 mm) and left off"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("panels no larger than a crumb of the stock are left out"), std::string::npos) << r.err;
     // The panels that fit are laid out on one sheet; those left out as
     // crumbs are named (how many there are hangs on how the faces merge).
     EXPECT_TRUE(std::regex_match(r.out, std::regex("panels [0-9]+, parts [0-9]+, sheets 1\n"))) << r.out;
