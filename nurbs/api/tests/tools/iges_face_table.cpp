@@ -301,8 +301,14 @@ int main(int argc, char** argv)
   }
   nu_init();
   const auto peers = argc > 2 ? readPeerFaces(argv[2]) : std::map<std::string, std::vector<PeerFace>>{};
+  std::error_code ec;
+  std::filesystem::directory_iterator folder(argv[1], ec);
+  if (ec) {
+    std::fprintf(stderr, "iges_face_table: cannot read the folder '%s': %s\n", argv[1], ec.message().c_str());
+    return 2;
+  }
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
+  for (const auto& entry : folder) {
     const std::string ext = entry.path().extension().string();
     if (ext == ".igs" || ext == ".iges") files.push_back(entry.path());
   }
