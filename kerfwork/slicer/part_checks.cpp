@@ -87,6 +87,16 @@ poly_t loop_as_cut(const part_t& part, const poly_t& loop)
   return line;
 }
 
+// The indices of the holes (clockwise loops) of at most `crumb`.
+std::vector<std::size_t> crumb_holes(const polys_t& loops, double crumb)
+{
+  std::vector<std::size_t> small;
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (const double area = signed_poly_area(loops[i]); area < 0 && -area <= crumb)
+      small.push_back(i);
+  return small;
+}
+
 // The part's holes (clockwise loops) of at most `crumb` that touch or cross
 // another of its loops, within a millionth of the part's size (one point on
 // the plans): a sliver of the section whose tip lies on the outline, or that
@@ -96,10 +106,7 @@ std::vector<bool> crumb_holes_meeting_loops(const part_t& part, double crumb)
 {
   const polys_t& loops = part.polygons;
   std::vector<bool> meeting(loops.size(), false);
-  std::vector<std::size_t> small;
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    if (const double area = signed_poly_area(loops[i]); area < 0 && -area <= crumb)
-      small.push_back(i);
+  const std::vector<std::size_t> small = crumb_holes(loops, crumb);
   if (small.empty())
     return meeting;
   std::vector<segment_t> edges;
@@ -143,10 +150,7 @@ std::vector<bool> crumb_holes_outside_outlines(const part_t& part, double crumb)
 {
   const polys_t& loops = part.polygons;
   std::vector<bool> outside(loops.size(), false);
-  std::vector<std::size_t> small;
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    if (const double area = signed_poly_area(loops[i]); area < 0 && -area <= crumb)
-      small.push_back(i);
+  const std::vector<std::size_t> small = crumb_holes(loops, crumb);
   if (small.empty())
     return outside;
   polys_t outlines;
