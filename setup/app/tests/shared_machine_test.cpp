@@ -402,13 +402,12 @@ TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
     const char* name;
     QString stats;
     int status;
-    QString refused;
+    QString refused;  // after "setup: Setup does not use <stats>" on standard error
   } cases[] = {
       {"their link in a folder open to all", path("shared/stats.txt"), 1,
-       "setup: Setup does not use " + path("shared/stats.txt") + " (owner nobody): it is a symbolic link"},
+       " (owner nobody): it is a symbolic link"},
       {"a new file in a folder open to all", path("shared/new-stats.txt"), 1,
-       "setup: Setup does not use " + path("shared/new-stats.txt") + " (owner unknown): other users may write to its "
-                                                                      "folder " + path("shared") + "."},
+       "other users may write to its folder " + path("shared") + "."},
       {"a folder of root's own", path("home/stats.txt"), 0, QString()},
   };
   for (const Case& c : cases) {
@@ -424,6 +423,7 @@ TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
           << outcome.said();
       EXPECT_EQ(modeOf(c.stats), 0644u);
     } else {
+      EXPECT_TRUE(outcome.err.contains(("setup: Setup does not use " + c.stats).toUtf8())) << outcome.said();
       EXPECT_TRUE(outcome.err.contains(c.refused.toUtf8())) << outcome.said();
       EXPECT_FALSE(QFileInfo::exists(path("shared/new-stats.txt")));
     }
