@@ -389,8 +389,9 @@ TEST_F(SharedMachineTest, TheLogFollowsNoLinkAndEscapesWhatItNames)
   EXPECT_TRUE(outcome.log.contains(path("lib/rez_x\\nid>ran\\n.dll"))) << outcome.said();
 }
 
-// A link of theirs in the sticky folder where the statistics file is to go,
-// pointing at a file of root's; or a new file directly in that folder. The
+// A link of theirs in the sticky folder where the statistics file is to go
+// (named by -p or by root's settings), pointing at a file of root's; or a
+// new file directly in that folder. The
 // statistics go through the rule like the log: refused by name before
 // anything is installed, the file of root's as it was. In a folder of
 // root's own the file is written, with the mode of the code.
@@ -403,9 +404,12 @@ TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
     QString stats;
     int status;
     QString refused;  // after "setup: Setup does not use <stats>" on standard error
+    bool fromSettings = false;  // named by the settings, not by -p
   } cases[] = {
       {"their link in a folder open to all", path("shared/stats.txt"), 1,
        " (owner nobody): it is a symbolic link"},
+      {"their link, named by the settings", path("shared/stats.txt"), 1, " (owner nobody): it is a symbolic link",
+       true},
       {"a new file in a folder open to all", path("shared/new-stats.txt"), 1,
        "other users may write to its folder " + path("shared") + "."},
       {"a folder of root's own", path("home/stats.txt"), 0, QString()},
@@ -413,7 +417,13 @@ TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(path("opt")).removeRecursively();
-    const Outcome outcome = run(installer, proposedAnswers(), arguments() + QStringList{"-p", "stats=" + c.stats});
+    QDir(path("config/Korvane")).removeRecursively();
+    if (c.fromSettings) {
+      ASSERT_TRUE(QDir().mkpath(path("config/Korvane")));
+      ASSERT_TRUE(writeFile(path("config/Korvane/kpcw.conf"), "[global]\nstats=" + c.stats.toUtf8() + "\n", 0600));
+    }
+    const QStringList stats = c.fromSettings ? QStringList() : QStringList{"-p", "stats=" + c.stats};
+    const Outcome outcome = run(installer, proposedAnswers(), arguments() + stats);
     ASSERT_TRUE(outcome.finished);
     EXPECT_TRUE(rootsFileKept()) << outcome.said();
     EXPECT_EQ(outcome.status, c.status) << outcome.said();
