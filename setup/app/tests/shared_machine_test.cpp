@@ -391,10 +391,10 @@ TEST_F(SharedMachineTest, TheLogFollowsNoLinkAndEscapesWhatItNames)
 
 // A link of theirs in the sticky folder where the statistics file is to go
 // (named by -p or by root's settings), pointing at a file of root's; or a
-// new file directly in that folder. The
-// statistics go through the rule like the log: refused by name before
-// anything is installed, the file of root's as it was. In a folder of
-// root's own the file is written, with the mode of the code.
+// new file directly in that folder. The statistics go through the rule like
+// the log: refused by name before anything is installed, the file of
+// root's as it was. In a folder of root's own the file is written, with the
+// mode of the code.
 TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
 {
   const QString installer = pack(path("dl"));
