@@ -9,11 +9,11 @@ namespace winapi {
 namespace {
 
 // Whether the variable `name` may keep `value`: a terminal's or the
-// locale's, naming no file the C library or a program would read.
+// locale's, naming no file the C library or a program would read (a name
+// with a '/' is taken as a path by both).
 bool keptVariable(std::string_view name, std::string_view value)
 {
-  if (name == "TERM" || name == "COLORTERM") return true;
-  if (name == "LANG" || name == "LANGUAGE" || name.substr(0, 3) == "LC_")
+  if (name == "TERM" || name == "COLORTERM" || name == "LANG" || name == "LANGUAGE" || name.substr(0, 3) == "LC_")
     return value.find('/') == std::string_view::npos;
   if (name == "TZ") {
     // A zone name ("Europe/Berlin", ":Europe/Berlin") is looked up in the

@@ -22,9 +22,9 @@ inline constexpr const char* raisedProgramPath = "/usr/local/sbin:/usr/local/bin
 // raisedProgramPath; HOME, SHELL, USER and LOGNAME are those of `user`'s
 // account (left out when the account is unknown); of the rest only TERM,
 // COLORTERM, LANG, LANGUAGE, LC_* and TZ are kept, and only with values that
-// name no file (no '/' in the locale's; TZ neither an absolute path nor one
-// with ".."). Everything else is left out. Linear in the entries; any
-// content is safe.
+// name no file (no '/' but in TZ, which must be neither an absolute path
+// nor one with ".."). Everything else is left out. Linear in the entries;
+// any content is safe.
 std::vector<std::string> raisedChildEnvironment(const char* const* environment, uid_t user);
 
 }  // namespace winapi

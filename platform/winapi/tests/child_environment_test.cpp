@@ -39,6 +39,7 @@ TEST(ChildEnvironmentTest, KeepsOnlyWhatNamesNoCode)
       "XDG_CONFIG_HOME=/home/them/.config",
       "TERM=xterm-256color",
       "COLORTERM=truecolor",
+      "TERM=../../home/them/terminfo",
       "LANG=de_DE.UTF-8",
       "LANGUAGE=de:en",
       "LC_ALL=/home/them/locale",
