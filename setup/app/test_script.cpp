@@ -172,7 +172,9 @@ private:
         if (!window_ || widget->objectName() != step.object || !widget->isVisible()) return false;
         const auto* label = qobject_cast<QLabel*>(widget);
         const auto* line = qobject_cast<QLineEdit*>(widget);
-        return (label && label->text().contains(words)) || (line && line->text().contains(words));
+        // As the user reads it: without the zero-width spaces a long path may break at.
+        const QString shown = label ? label->text().remove(QChar(0x200B)) : line ? line->text() : QString();
+        return shown.contains(words);
       };
       if (!window_) return false;
       const QList<QWidget*> widgets = window_->findChildren<QWidget*>(step.object);

@@ -17,7 +17,8 @@
 //   click <object|text>   clicks the enabled button of that object name or text
 //   wait <object|text>    waits until that button is shown enabled (no click)
 //   see <object> <text>   waits until the label or line edit <object> shows
-//                         a text that holds <text>
+//                         a text that holds <text> (a label's zero-width
+//                         spaces, where long paths may break, left out)
 //   file <path>           the answer to the next file or directory chooser
 //   answer ok|yes|no|cancel  the answer to the next message box
 //   next, back            waits until the button is enabled, then clicks it

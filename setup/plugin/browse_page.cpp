@@ -174,7 +174,10 @@ bool TStpBrowsePage::validateTarget(const QString& path)
                           ? QCoreApplication::translate("TStpBrowsePage", validator_->message().toUtf8().constData())
                           : QString();
   if (!ok) setTarget(browsePath_);
-  if (message_) message_->setText(msg.isEmpty() ? QString() : QStringLiteral("<font color=red>%1</font>").arg(msg));
+  // A long path in the message wraps at its separators instead of running off the page.
+  if (message_)
+    message_->setText(msg.isEmpty() ? QString()
+                                    : QStringLiteral("<font color=red>%1</font>").arg(stpBreakablePaths(msg)));
   emit enableNext(ok);
   return ok;
 }
