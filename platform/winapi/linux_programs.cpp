@@ -2,6 +2,8 @@
 
 #include "platform/winapi/linux_system.h"
 
+#include "platform/winapi/child_environment.h"
+
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -45,10 +47,20 @@ bool LinuxSystem::startProgram(const std::string& program, const std::vector<std
   // stopped by a closed pipe later. Without one it inherits ours.
   const int errors = memfd_create("program-errors", MFD_CLOEXEC);
   if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  // With raised rights the child takes no code from the caller's environment.
+  std::vector<std::string> raised;
+  std::vector<char*> entries;
+  char* const* environment = environ;
+  if (runsAsAdministrator()) {
+    raised = raisedChildEnvironment(environ, ::geteuid());
+    for (std::string& entry : raised) entries.push_back(entry.data());
+    entries.push_back(nullptr);
+    environment = entries.data();
+  }
   pid_t pid = 0;
   // posix_spawn has no umask of its own: the child inherits the one set here.
   const mode_t mask = ::umask(022);
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment);
   ::umask(mask);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {

@@ -216,22 +216,8 @@ bool FileRegistryStore::storeRoot(reg::Key root, const Node& tree)
   const TrustedEntry folder = openFolder(root);
   if (!folder) return false;
   const std::string name = std::filesystem::path(rootFile(root)).filename().string();
-  std::string temporary;
-  const TrustedEntry file = createUniqueTrustedFile(
-      folder, name + ".new-", root == reg::currentUser ? trusted_mode::privateFile : trusted_mode::file, &temporary);
-  if (!file) return false;
-  const std::string text = formatTree(tree);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t put = ::write(file.fd(), text.data() + written, text.size() - written);
-    if (put <= 0) break;
-    written += static_cast<std::size_t>(put);
-  }
-  if (written == text.size() && ::fsync(file.fd()) == 0 &&
-      ::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) == 0)
-    return true;
-  ::unlinkat(folder.fd(), temporary.c_str(), 0);
-  return false;
+  return !replaceTrustedFile(folder, name, formatTree(tree),
+                             root == reg::currentUser ? trusted_mode::privateFile : trusted_mode::file);
 }
 
 }  // namespace winapi

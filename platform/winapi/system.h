@@ -450,7 +450,10 @@ public:
   // own name) in `workingDirectory`, which is the child's only: the caller's
   // current directory never changes; it starts with the umask 022, so that
   // what it makes has the modes its maker meant, whatever the caller's
-  // umask. On success *child identifies it for
+  // umask. With the administrator's rights it gets the environment of
+  // raisedChildEnvironment (child_environment.h): a fixed PATH, the
+  // account's own home and shell, and none of the caller's variables that
+  // could bring code in. On success *child identifies it for
   // pollProgram; false when it cannot be launched (Win32: CreateProcessW
   // with lpCurrentDirectory).
   virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,

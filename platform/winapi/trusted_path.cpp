@@ -397,6 +397,26 @@ TrustedEntry createUniqueTrustedFile(const TrustedEntry& folder, const std::stri
   return file;
 }
 
+TrustRefusal replaceTrustedFile(const TrustedEntry& folder, const std::string& name, const std::string& bytes,
+                                mode_t mode)
+{
+  std::string temporary;
+  const TrustedEntry file = createUniqueTrustedFile(folder, name + ".new-", mode, &temporary);
+  if (!file) return file.refusal();
+  int error = 0;
+  for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+    const ssize_t put = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
+    if (put > 0) written += static_cast<std::size_t>(put);
+    else if (put == 0) error = EIO;
+    else if (errno != EINTR) error = errno;
+  }
+  if (error == 0 && ::fsync(file.fd()) != 0) error = errno;
+  if (error == 0 && ::renameat(folder.fd(), temporary.c_str(), folder.fd(), name.c_str()) != 0) error = errno;
+  if (error == 0) return TrustRefusal{};
+  ::unlinkat(folder.fd(), temporary.c_str(), 0);
+  return refuse(TrustFault::failed, below(folder.path(), name), nullptr, error).refusal();
+}
+
 bool probeTrustedFolder(const TrustedEntry& folder, const std::string& prefix, int* error)
 {
   for (int attempt = 0; attempt < 16; ++attempt) {

@@ -179,6 +179,16 @@ TrustedEntry makeTrustedFolders(const std::string& path, mode_t mode, std::vecto
 TrustedEntry createUniqueTrustedFile(const TrustedEntry& folder, const std::string& prefix, mode_t mode,
                                      std::string* name);
 
+// Puts `bytes` in the trusted folder `folder` as the file `name`, whole or
+// not at all: written to a new file made as createUniqueTrustedFile
+// ("<name>.new-" and a random tail) with `mode`, synced, then renamed over
+// `name`, so that whatever entry had that name is replaced, never written
+// through (a folder others may write to is refused, as for any new file).
+// The refusal (failed with errno when writing fails; the new file is then
+// removed), none on success.
+TrustRefusal replaceTrustedFile(const TrustedEntry& folder, const std::string& name, const std::string& bytes,
+                                mode_t mode);
+
 // Whether a new entry can be made in the trusted folder `folder` (one open
 // to others too): a file with a name no one can guess ("<prefix>" and a
 // random tail), made with O_CREAT|O_EXCL|O_NOFOLLOW and removed at once.

@@ -3,6 +3,7 @@
 #include "setup/app/debug_lines.h"
 #include "setup/app/main_window.h"
 #include "setup/app/startup.h"
+#include "setup/app/system_fonts.h"
 #include "setup/app/test_script.h"
 #include "setup/framework/dialog_hooks.h"
 #include "setup/framework/trusted_path.h"
@@ -19,6 +20,7 @@
 int main(int argc, char** argv)
 {
   zecRegisterSetupFactories();
+  zecKeepFontsToTheSystem();
   // Qt searches the program's folder for its plug-ins while the application
   // is made: run as root from a folder others may write to, nothing else
   // may run.
@@ -42,9 +44,9 @@ int main(int argc, char** argv)
 
   const SZecWizard wizard = zecStartWizard(program);
   const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
-  if (!script.isEmpty() && !zecStartTestScript(wizard, QString::fromLocal8Bit(script))) {
+  if (const int status = script.isEmpty() ? 0 : zecStartTestScript(wizard, QString::fromLocal8Bit(script))) {
     delete wizard.window;
-    return 3;
+    return status;
   }
   const QString problem = zecStartupProblem(wizard, program);
   if (!problem.isEmpty()) {

@@ -18,6 +18,7 @@
 #include "setup/plugin/setup_images.h"
 #include "setup/plugin/setup_manager.h"
 #include "setup/plugin/setup_plugin.h"
+#include "setup/plugin/usage_statistics.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +69,9 @@ QString zecStartupProblem(const SZecWizard& wizard, const QString& program)
 {
   // The log named on the command line was refused: nothing runs unrecorded.
   if (const QString refused = zecLogInstance()->refusal(); !refused.isEmpty()) return refused;
+  // Nor does one whose statistics file would be refused at its end.
+  if (const QString refused = stpStatisticsRefusal(zecSymbol(QStringLiteral("stats"))); !refused.isEmpty())
+    return refused;
   TStpInstallAction* task = wizard.plugin ? wizard.plugin->installAction() : nullptr;
   if (task && task->payload()) return QString();
   if (payloadMarkerOffset(payloadOwnMarker()) > 0)

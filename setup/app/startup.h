@@ -34,6 +34,6 @@ SZecWizard zecStartWizard(const QString& program);
 // payload (its own marker says so) but whose payload does not open is
 // damaged or incomplete, a download cut short for one; a program without
 // payload needs a setup file (or another plug-in with tasks of its own). A
-// log or a setup file refused by the trusted-path rule is a problem too:
-// its refusal.
+// log, a statistics file ("stats") or a setup file refused by the
+// trusted-path rule is a problem too: its refusal.
 QString zecStartupProblem(const SZecWizard& wizard, const QString& program);

@@ -1,10 +1,12 @@
 #include "setup/app/test_script.h"
 
+#include "platform/winapi/system.h"
 #include "setup/app/main_window.h"
 #include "setup/app/startup.h"
 #include "setup/framework/dialog_hooks.h"
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/plugin_page.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/plugin/install_action.h"
 #include "setup/plugin/setup_plugin.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -37,12 +40,12 @@ struct Step {
   int line = 0;
 };
 
-QList<Step> readSteps(QFile& file)
+QList<Step> readSteps(const QByteArray& text)
 {
   QList<Step> steps;
   int number = 0;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  for (const QByteArray& bytes : text.split('\n')) {
+    const QString line = QString::fromUtf8(bytes).trimmed();
     ++number;
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
     Step step;
@@ -123,9 +126,26 @@ private:
   void savePicture()
   {
     if (pictures_.isEmpty() || !window_) return;
-    QDir().mkpath(pictures_);
     const QString name = QStringLiteral("%1-%2.png").arg(++pictureCount_, 2, 10, QLatin1Char('0')).arg(currentPageName());
-    window_->grab().save(QDir(pictures_).filePath(name));
+    const QPixmap picture = window_->grab();
+    if (!winapi::system().runsAsAdministrator()) {
+      QDir().mkpath(pictures_);
+      picture.save(QDir(pictures_).filePath(name));
+      return;
+    }
+    // As root the folder is made and the file written through the
+    // trusted-path rule; a folder that fails it takes no pictures.
+    const TrustedEntry folder =
+        winapi::makeTrustedFolders(zecNativePath(QDir::current().absoluteFilePath(pictures_)), zecMode::folder);
+    TrustedEntry file = folder ? winapi::openOrCreateTrustedFile(folder, zecNativePath(name), zecMode::file, true)
+                               : TrustedEntry(folder.refusal());
+    QFile out;
+    if (file && out.open(file.descriptor().release(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      picture.save(&out, "PNG");
+    } else if (file.refusal().ruleBroken()) {
+      zecReportRefusal(zecTrustRefusalText(file.refusal()));
+      pictures_.clear();
+    }
   }
 
   // Does the step; false while it waits.
@@ -152,7 +172,9 @@ private:
         if (!window_ || widget->objectName() != step.object || !widget->isVisible()) return false;
         const auto* label = qobject_cast<QLabel*>(widget);
         const auto* line = qobject_cast<QLineEdit*>(widget);
-        return (label && label->text().contains(words)) || (line && line->text().contains(words));
+        // As the user reads it: without the zero-width spaces a long path may break at.
+        const QString shown = label ? label->text().remove(QChar(0x200B)) : line ? line->text() : QString();
+        return shown.contains(words);
       };
       if (!window_) return false;
       const QList<QWidget*> widgets = window_->findChildren<QWidget*>(step.object);
@@ -218,13 +240,27 @@ private:
 
 }  // namespace
 
-bool zecStartTestScript(const SZecWizard& wizard, const QString& file)
+int zecStartTestScript(const SZecWizard& wizard, const QString& file)
 {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) {
-    qInfo().noquote() << QStringLiteral("setup: script: cannot read %1").arg(file);
-    return false;
+  QByteArray text;
+  bool read = false;
+  if (winapi::system().runsAsAdministrator()) {
+    // As root the script is a file of the run's like any other.
+    TrustRefusal refusal;
+    read = zecReadTrustedFile(QDir::current().absoluteFilePath(file), &text, &refusal);
+    if (refusal.ruleBroken()) {
+      zecReportRefusal(zecTrustRefusalText(refusal));
+      return 1;
+    }
+  } else {
+    QFile in(file);
+    read = in.open(QIODevice::ReadOnly);
+    if (read) text = in.readAll();
   }
-  new TestScript(wizard, readSteps(in));
-  return true;
+  if (!read) {
+    qInfo().noquote() << QStringLiteral("setup: script: cannot read %1").arg(file);
+    return failedStatus;
+  }
+  new TestScript(wizard, readSteps(text));
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include "setup/framework/plugin_action.h"
 #include "setup/framework/substitute.h"
 #include "setup/plugin/browse_validator.h"
+#include "setup/plugin/held_folder.h"
 #include "setup/plugin/page_widgets.h"
 #include "setup/plugin/setup_manager.h"
 
@@ -164,14 +165,19 @@ void TStpBrowsePage::changeTarget()
 
 bool TStpBrowsePage::validateTarget(const QString& path)
 {
-  const bool ok = validator_ ? validator_->validate(path) : true;
-  const QString msg = validator_ ? validator_->message() : QString();
+  // The program is given the target as root: whatever the validator would
+  // say, one that another user could change (or make first) never is.
+  const QString refused = TStpHeldFolder::programRefusal(path);
+  const bool ok = refused.isEmpty() && (validator_ ? validator_->validate(path) : true);
+  const QString msg = !refused.isEmpty() ? refused
+                      : validator_
+                          ? QCoreApplication::translate("TStpBrowsePage", validator_->message().toUtf8().constData())
+                          : QString();
   if (!ok) setTarget(browsePath_);
-  if (message_) {
+  // A long path in the message wraps at its separators instead of running off the page.
+  if (message_)
     message_->setText(msg.isEmpty() ? QString()
-                                    : QStringLiteral("<font color=red>%1</font>")
-                                          .arg(QCoreApplication::translate("TStpBrowsePage", msg.toUtf8().constData())));
-  }
+                                    : QStringLiteral("<font color=red>%1</font>").arg(stpBreakablePaths(msg)));
   emit enableNext(ok);
   return ok;
 }

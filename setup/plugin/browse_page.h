@@ -59,7 +59,10 @@ public slots:
   // and the button then reads "&Change".
   virtual void changeTarget();
   // The validator's verdict; a rejected path puts the start path back and
-  // shows the validator's message in red. Next follows the verdict.
+  // shows the validator's message in red. Next follows the verdict. A path
+  // that TStpHeldFolder::programRefusal refuses (another user could change
+  // it or a folder above it, or make it first) is rejected whatever the
+  // validator says, the message naming the entry and its owner.
   virtual bool validateTarget(const QString& path);
 
 signals:

@@ -69,7 +69,10 @@ QString TStpGetDestinationPage::fallbackDestination() const
 QString TStpGetDestinationPage::initialDestination() const
 {
   const QString proposed = defaultDestination();
-  if (!proposed.isNull() && zecIsWritableDir(proposed)) return proposed;
+  // The probe of a missing folder makes it and takes it back: never where
+  // another user could change what it is made in.
+  if (!proposed.isNull() && TStpHeldFolder::refusal(proposed).isEmpty() && zecIsWritableDir(proposed))
+    return proposed;
   qDebug().noquote() << QStringLiteral("%1: destination does not exist or is not writable; defaulting to homedir")
                             .arg(proposed);
   return fallbackDestination();

@@ -38,8 +38,10 @@ public:
   virtual QString defaultDestination() const;
   // "Help" below the home directory.
   virtual QString fallbackDestination() const;
-  // defaultDestination() when it is a writable directory, else the
-  // fallback (the rejected value written to the debug output).
+  // defaultDestination() when it is a writable directory (a missing one is
+  // made and removed again to find out, only where TStpHeldFolder::refusal
+  // passes it), else the fallback (the rejected value written to the debug
+  // output).
   virtual QString initialDestination() const;
   // Whether the volume of `d` has `required` MB free; `free` gets its MB.
   virtual bool hasEnoughSpace(const QString& d, unsigned required, unsigned& free) const;

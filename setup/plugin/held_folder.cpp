@@ -17,6 +17,15 @@ QString TStpHeldFolder::refusal(const QString& path)
   return folder.refusalText();
 }
 
+QString TStpHeldFolder::programRefusal(const QString& path)
+{
+  TStpHeldFolder folder;
+  if (!folder.hold(path)) return folder.refusalText();
+  if (folder.isMade() || !folder.entry().openToOthers()) return QString();
+  // Its files are what the program would use: the folder open to all fails.
+  return zecTrustRefusalText(zecOpenTrustedFolder(zecQtPath(folder.entry().path())).refusal());
+}
+
 bool TStpHeldFolder::refuse(const TrustRefusal& refusal)
 {
   // A folder that is missing or no folder is the caller's to judge.

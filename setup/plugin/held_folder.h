@@ -26,6 +26,13 @@ public:
   // user's; empty too for a path that is missing or no folder for another
   // reason (the pages judge that in their own words). Makes nothing.
   static QString refusal(const QString& path);
+  // Why `path` will not do as a path given to a program the installer
+  // starts (its target): refusal(), and also a missing path whose deepest
+  // existing folder is one open to all (such as /tmp), since another user
+  // could make the folder first and the program would work in theirs (that
+  // folder is then named). Empty when it passes, and as for refusal().
+  // Makes nothing.
+  static QString programRefusal(const QString& path);
 
   // Checks `path` and holds it (or, when it is missing, its deepest
   // existing folder); false when it fails as refusal() says (the text in

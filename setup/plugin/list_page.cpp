@@ -9,6 +9,7 @@
 #include "setup/framework/symbols.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/tpayload.h"
+#include "setup/framework/trusted_path.h"
 #include "setup/framework/xml_node.h"
 #include "setup/plugin/extraction_path.h"
 #include "setup/plugin/handler.h"
@@ -169,8 +170,7 @@ void TStpListPage::cancel()
 
 void TStpListPage::exceptionMessage(STP::eMessageType mtype, TStpHandler* handler)
 {
-  messages_ << handler->message();
-  if (messageLine_) messageLine_->setText(stpBreakablePaths(messages_.join(QLatin1Char('\n'))));
+  addMessage(handler->message());
   zecLog(QStringLiteral("!!!! ExceptionMessage(%1):%2").arg(int(mtype)).arg(handler->message()));
 }
 
@@ -214,21 +214,39 @@ void TStpListPage::_startImpl()
   hasRun_ = true;
   const bool reboot = manager_ && manager_->needReboot();
   finishRun(result, reboot);
-  if (monitors) {
-    monitors->stop();
-    monitors->sample();
-    const QString stats = zecSymbol(QStringLiteral("stats"));
-    // The product symbols live on the setup manager; the task alone would
-    // leave the header's references unfilled.
-    const TZecPluginBase* scope = manager_ ? static_cast<const TZecPluginBase*>(manager_) : action();
-    if (!stats.isEmpty()) stpWriteStatistics(stats, *monitors, scope);
-  }
+}
+
+void TStpListPage::writeStatistics()
+{
+  TZecFreeDiskSpaceMonitorCollection* monitors = monitorsOf(action());
+  if (!monitors) return;
+  monitors->stop();
+  monitors->sample();
+  const QString stats = zecSymbol(QStringLiteral("stats"));
+  // The product symbols live on the setup manager; the task alone would
+  // leave the header's references unfilled.
+  const TZecPluginBase* scope = manager_ ? static_cast<const TZecPluginBase*>(manager_) : action();
+  QString refusal;
+  if (stats.isEmpty() || stpWriteStatistics(stats, *monitors, scope, &refusal) || refusal.isEmpty()) return;
+  // Refused like the log: the run fails, saying why.
+  zecReportRefusal(refusal);
+  addMessage(refusal);
+  failed_ = true;
+}
+
+void TStpListPage::addMessage(const QString& message)
+{
+  messages_ << message;
+  if (messageLine_) messageLine_->setText(stpBreakablePaths(messages_.join(QLatin1Char('\n'))));
 }
 
 void TStpListPage::finishRun(int result, bool reboot)
 {
   if (action()) action()->setFinishable(!reboot);
   if (TZecPluginManager* m = manager()) m->changeButtonCaption(nextButton, reboot ? tr("Next >") : tr("Done"));
+  // The statistics' last sample follows the removal of the unpacked files.
+  if (action() && action()->symbolObject(QStringLiteral("__payload__"))) removeUnpackedFiles();
+  writeStatistics();
   // The run's result is its last handler's: a skipped last one gives 2
   // even when others were just installed, which is no up-to-date system.
   const QString head = failed_ ? tr("{product} Setup failed: the software marked below could not be installed.")
@@ -237,7 +255,6 @@ void TStpListPage::finishRun(int result, bool reboot)
                            : tr("{product} Setup has finished installing the following software.");
   if (heading_) heading_->setText(manager_ ? zecSubstituteConfig(head, manager_->configNode(), manager_, false) : head);
   setLastPage(!reboot);
-  if (action() && action()->symbolObject(QStringLiteral("__payload__"))) removeUnpackedFiles();
   const bool stay = manager_ && manager_->symbol(QStringLiteral("display_status")).toLower() == QLatin1String("always");
   if (failed_ || stay) {
     emit enableNext(true);

@@ -6,7 +6,8 @@
 // task or going to the restart page) or stays so that the user can read
 // what went wrong. After the run it removes the files unpacked from the
 // payload (unless the user keeps them) and writes the disk-usage statistics
-// file named by the symbol "stats". Interface thread only.
+// file named by the symbol "stats" (through the trusted-path rule: one it
+// refuses fails the run). Interface thread only.
 
 #include "setup/framework/plugin_page.h"
 #include "setup/plugin/setup_status.h"
@@ -72,6 +73,12 @@ protected slots:
 private:
   int runManager();
   void removeUnpackedFiles();
+  // Writes the statistics file "stats" names, if any, after the last
+  // sample; one the trusted-path rule refuses fails the run, the page and
+  // standard error saying why.
+  void writeStatistics();
+  // Adds `message` to messages() and the message line.
+  void addMessage(const QString& message);
   void finishRun(int result, bool reboot);
 
   TStpManager* manager_;

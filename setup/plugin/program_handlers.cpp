@@ -6,6 +6,7 @@
 #include "setup/framework/reg_key.h"
 #include "setup/framework/system_helpers.h"
 #include "setup/framework/trust_faults.h"
+#include "setup/plugin/held_folder.h"
 #include "setup/plugin/msi_library.h"
 #include "setup/plugin/setup_manager.h"
 #include "setup/plugin/version_compare.h"
@@ -30,11 +31,29 @@ QStringList programArguments(const QString& installer, const QString& commandLin
   return arguments;
 }
 
+// Why the program may not be given `arguments` (its own name first): the
+// refusal of the first path among the others (an argument, or the value of
+// an option "name=value", that begins with "/") that another user could
+// change or make first (TStpHeldFolder::programRefusal); empty when none.
+QString pathArgumentRefusal(const QStringList& arguments)
+{
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    for (const QString& path : {argument, equals < 0 ? QString() : argument.mid(equals + 1)}) {
+      if (!path.startsWith(QLatin1Char('/'))) continue;
+      if (const QString refused = TStpHeldFolder::programRefusal(path); !refused.isEmpty()) return refused;
+    }
+  }
+  return QString();
+}
+
 // Starts `installer` in its own directory (the child's only) and waits for
 // it, keeping the event loop running; `errors` (may be null) gets what it
 // wrote to its standard error. A program that another user could change or
-// exchange (it, or a folder above it, fails the trusted-path rule) is
-// refused, never started: `refusal` gets why.
+// exchange (it, or a folder above it, fails the trusted-path rule), or one
+// whose arguments name such a path, is refused, never started: `refusal`
+// gets why.
 RunOutcome runProgram(const QString& installer, const QStringList& arguments, int* exitCode, std::string* errors,
                       QString* refusal)
 {
@@ -47,6 +66,7 @@ RunOutcome runProgram(const QString& installer, const QStringList& arguments, in
     *refusal = zecTrustRefusalText(program.refusal());
     return RunOutcome::refused;
   }
+  if (*refusal = pathArgumentRefusal(arguments); !refusal->isEmpty()) return RunOutcome::refused;
   winapi::System::Program child = 0;
   if (!system.startProgram(file.absoluteFilePath().toStdString(), argv, file.absolutePath().toStdString(), &child))
     return RunOutcome::notStarted;

@@ -8,7 +8,11 @@
 // working directory; the installer's current directory never changes. While
 // a program runs the event loop keeps running (polled every 100 ms). A
 // program that crashes or is killed fails its component with a message.
-// Interface thread only.
+// A program that another user could change, or whose command line names a
+// path (an argument or an option's "=value" beginning with "/") that
+// another user could change or make first (TStpHeldFolder::programRefusal),
+// is never started: the component fails, the page and standard error
+// naming the entry, its owner and why. Interface thread only.
 
 #include "setup/plugin/handler.h"
 

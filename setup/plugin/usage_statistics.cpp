@@ -3,9 +3,13 @@
 #include "setup/framework/log.h"
 #include "setup/framework/resource_monitor.h"
 #include "setup/framework/substitute.h"
+#include "setup/framework/trusted_path.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -43,21 +47,54 @@ QString volumeLine(const TZecFreeDiskSpaceMonitor& monitor)
            QString::number(monitor.sampleCount()));
 }
 
+// The folder of the statistics file `path` (checked from / down), the
+// file's name in it in `name`; an existing entry of that name must pass as a
+// file to write. The refusal in `refusal` when either fails.
+TrustedEntry statisticsFolder(const QString& path, std::string* name, TrustRefusal* refusal)
+{
+  const QFileInfo file(QDir::current().absoluteFilePath(path));
+  *name = zecNativePath(file.fileName());
+  TrustedEntry folder = zecOpenTrustedFolder(file.absolutePath(), FolderUse::ownFolders);
+  if (!folder) {
+    *refusal = folder.refusal();
+    return folder;
+  }
+  const TrustedEntry old = winapi::openTrustedFileIn(folder, *name, O_WRONLY);
+  if (!old && old.refusal().fault != TrustFault::missing) {
+    *refusal = old.refusal();
+    return TrustedEntry(old.refusal());
+  }
+  return folder;
+}
+
 }  // namespace
 
-bool stpWriteStatistics(const QString& path, const TZecFreeDiskSpaceMonitorCollection& monitors,
-                        const TZecPluginBase* scope)
+QString stpStatisticsRefusal(const QString& path)
 {
+  if (path.isEmpty()) return QString();
+  std::string name;
+  TrustRefusal refusal;
+  const TrustedEntry folder = statisticsFolder(path, &name, &refusal);
+  if (folder && folder.openToOthers()) refusal = winapi::createTrustedFile(folder, name, zecMode::file).refusal();
+  return refusal.ruleBroken() ? zecTrustRefusalText(refusal) : QString();
+}
+
+bool stpWriteStatistics(const QString& path, const TZecFreeDiskSpaceMonitorCollection& monitors,
+                        const TZecPluginBase* scope, QString* refusal)
+{
+  if (refusal) refusal->clear();
   if (path.isEmpty()) return false;
   const QString header = zecNormalizeText(
       zecSubstitute(QCoreApplication::translate("TStpListPage", headerTemplate), scope, true), 1);
   QByteArray text = header.toLocal8Bit() + '\n';
   for (const TZecFreeDiskSpaceMonitor* monitor : monitors) text += volumeLine(*monitor).toLocal8Bit() + '\n';
   // Written whole or not at all: a half-written file would look like a short run.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    zecLog(QStringLiteral("Could not write the statistics file %1").arg(path));
-    return false;
-  }
-  return true;
+  std::string name;
+  TrustRefusal refused;
+  const TrustedEntry folder = statisticsFolder(path, &name, &refused);
+  if (folder) refused = winapi::replaceTrustedFile(folder, name, text.toStdString(), zecMode::file);
+  if (!refused) return true;
+  if (refused.ruleBroken() && refusal) *refusal = zecTrustRefusalText(refused);
+  zecLog(QStringLiteral("Could not write the statistics file %1").arg(path));
+  return false;
 }

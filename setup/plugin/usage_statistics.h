@@ -11,9 +11,20 @@
 class TZecFreeDiskSpaceMonitorCollection;
 class TZecPluginBase;
 
-// Writes the file `path` (replacing an older one) for `monitors`, the
-// header's {product}, {version} and {variant} substituted against `scope`
-// (may be null) and its parents. False, with a log line and no file, when
-// the path is empty or cannot be written.
+// Why the statistics file `path` would be refused by the trusted-path rule
+// (setup/framework/trusted_path.h), in the user's words: it, or a folder
+// above it, is one someone other than root and the running user could
+// change, or it would be a file directly in a folder open to all (such as
+// /tmp). Empty when it passes, when `path` is empty, and when the file
+// cannot be written for another reason (a missing folder). Makes nothing.
+QString stpStatisticsRefusal(const QString& path);
+
+// Writes the file `path` for `monitors`, the header's {product}, {version}
+// and {variant} substituted against `scope` (may be null) and its parents,
+// through the trusted-path rule: a new file of mode 0644 in the checked
+// folder, renamed over an older one once it is whole (never written
+// through a link). False, with a log line and no file, when the path is
+// empty or cannot be written; `refusal` (may be null) then gets the
+// refusal's text when the rule refused it, else it is cleared.
 bool stpWriteStatistics(const QString& path, const TZecFreeDiskSpaceMonitorCollection& monitors,
-                        const TZecPluginBase* scope);
+                        const TZecPluginBase* scope, QString* refusal = nullptr);

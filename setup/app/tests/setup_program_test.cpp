@@ -496,7 +496,8 @@ std::map<QString, QByteArray> tree(const QString& root)
 // product is installed byte for byte with its modes, and nothing is written
 // but the targets and the places the README names for the installer's
 // state: the registry stores, the settings below the user's configuration
-// folder and the log.
+// folder, the log and the statistics file (and, for a user other than
+// root, fontconfig's caches in the home folder).
 TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
 {
   const QString installer = pack("Quillon-2.1-setup");
@@ -518,13 +519,18 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
         "page StpGetDestinationPage", "next",
         "page StpListPage", "next",
     };
-    const ProgramRun result = run(installer, script, "en_US.UTF-8");
+    QFile::remove(path("stats.txt"));
+    const ProgramRun result =
+        run(installer, script, "en_US.UTF-8", standardArguments() + QStringList{"-p", "stats=" + path("stats.txt")});
     const QByteArray said = result.out + result.err;
     ASSERT_TRUE(result.finished) << said.toStdString();
     EXPECT_FALSE(said.contains("setup: script:")) << said.toStdString();
     EXPECT_EQ(result.status, 0) << said.toStdString();
 
     const std::map<QString, QByteArray> after = tree(path(""));
+    // The statistics file, with the mode of the code.
+    EXPECT_TRUE(after.count("stats.txt") && after.at("stats.txt").startsWith("644:# This file contains disk file"))
+        << (after.count("stats.txt") ? after.at("stats.txt").left(40).toStdString() : "(missing)");
     // The targets, with every byte and mode.
     const std::map<QString, QByteArray> installed = {
         {"opt", "755:/"},
@@ -544,18 +550,21 @@ TEST_F(SetupProgramTest, TheProposedAnswersInstallAndWriteOnlyWhereTheySay)
           << entry.toStdString() << ": " << (found == after.end() ? "(missing)" : found->second.toStdString());
     }
     // Anything else that is new or changed lies in a documented state place.
-    // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf,
-    // the user's registry store quillon/registry; script.txt and lsan.supp are
-    // the test's own.)
+    // ($XDG_CONFIG_HOME is "user-registry": the settings are Korvane/*.conf
+    // with their lock files, the user's registry store quillon/registry;
+    // fontconfig's caches of a user other than root are below the home's
+    // .cache; script.txt and lsan.supp are the test's own.)
     const QStringList statePlaces = {"user-registry/Korvane", "user-registry/quillon/registry", "machine-registry/",
-                                     "setup.log", "script.txt", "lsan.supp"};
+                                     "setup.log", "stats.txt", "script.txt", "lsan.supp"};
+    const QString fontCaches = "home/.cache/fontconfig";
     for (const auto& [entry, description] : after) {
       if (installed.count(entry)) continue;
       const auto old = before.find(entry);
       if (old != before.end() && old->second == description) continue;
-      const bool documented = std::any_of(statePlaces.begin(), statePlaces.end(), [&](const QString& place) {
-        return entry == place || entry.startsWith(place);
-      });
+      const bool documented =
+          std::any_of(statePlaces.begin(), statePlaces.end(),
+                      [&](const QString& place) { return entry == place || entry.startsWith(place); }) ||
+          (::geteuid() != 0 && (entry == "home/.cache" || entry.startsWith(fontCaches)));
       EXPECT_TRUE(documented) << "written outside the targets and the state places: " << entry.toStdString();
     }
     for (const auto& [entry, description] : before)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ const QByteArray toolBytes("quillon tool\n");
 struct Outcome {
   bool finished = false;
   int status = -1;
-  QByteArray err;
+  QByteArray out, err;
   QString log;
   std::string said() const { return err.toStdString() + "\n--- log:\n" + log.toStdString(); }
 };
@@ -94,14 +95,25 @@ protected:
     const std::string made = native(folder);
     asThem([&] { return ::mkdir(made.c_str(), 0700) == 0 && ::chmod(made.c_str(), mode) == 0; });
   }
+  // A file of root's that only root may read, "precious", and their link
+  // `link` to it.
+  void theirLinkToRootsFile(const QString& link)
+  {
+    ASSERT_TRUE(writeFile(path("precious"), "root's own\n", 0600));
+    const std::string planted = native(link);
+    const std::string target = native(path("precious"));
+    asThem([&] { return ::symlink(target.c_str(), planted.c_str()) == 0; });
+  }
+  bool rootsFileKept() const { return readAll(path("precious")) == "root's own\n"; }
 
   // The product packed behind the real program as <folder>/Quillon-setup
-  // (the folder made as root when missing); its path.
-  QString pack(const QString& folder, const QByteArray& setup = productSetup)
+  // (the folder made as root when missing), its install script run by
+  // `shell`; its path.
+  QString pack(const QString& folder, const QByteArray& setup = productSetup, const QByteArray& shell = "/bin/sh")
   {
     EXPECT_TRUE(writeFile(path("src/setup.xml"), setup));
     EXPECT_TRUE(writeFile(path("src/tools/install.sh"),
-                          "#!/bin/sh\nset -e\nmkdir -p \"$1\"\ncp -p quillon-tool \"$1/quillon-tool\"\n", 0755));
+                          "#!" + shell + "\nset -e\nmkdir -p \"$1\"\ncp -p quillon-tool \"$1/quillon-tool\"\n", 0755));
     EXPECT_TRUE(writeFile(path("src/tools/quillon-tool"), toolBytes, 0755));
     QFile::remove(path("src/setup"));
     EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
@@ -159,6 +171,7 @@ protected:
     outcome.finished = process.waitForFinished(120000);
     if (!outcome.finished) process.kill(), process.waitForFinished();
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     outcome.log = QString::fromLocal8Bit(readAll(path("setup.log")));
     return outcome;
@@ -335,16 +348,13 @@ TEST_F(SharedMachineTest, ATemporaryFolderOfAnotherUserIsPassedOver)
 TEST_F(SharedMachineTest, ARegistryStoreOthersMayWriteIsRefused)
 {
   const QString installer = pack(path("dl"));
-  ASSERT_TRUE(writeFile(path("precious"), "root's own\n", 0600));
   ASSERT_TRUE(QDir().mkpath(path("open-registry")));
   ASSERT_EQ(::chmod(native(path("open-registry")).c_str(), 0777), 0);
-  const std::string planted = native(path("open-registry/HKEY_LOCAL_MACHINE.ini.new"));
-  const std::string target = native(path("precious"));
-  asThem([&] { return ::symlink(target.c_str(), planted.c_str()) == 0; });
+  theirLinkToRootsFile(path("open-registry/HKEY_LOCAL_MACHINE.ini.new"));
   const Outcome outcome = run(installer, proposedAnswers(), arguments(),
                               {{"QUILLON_MACHINE_REGISTRY", path("open-registry")}});
   ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(readAll(path("precious")), "root's own\n") << outcome.said();
+  EXPECT_TRUE(rootsFileKept()) << outcome.said();
   EXPECT_EQ(outcome.status, 1) << outcome.said();
   EXPECT_FALSE(installed());
   EXPECT_TRUE(outcome.err.contains(("Setup does not use the folder " + path("open-registry") +
@@ -359,14 +369,11 @@ TEST_F(SharedMachineTest, ARegistryStoreOthersMayWriteIsRefused)
 TEST_F(SharedMachineTest, TheLogFollowsNoLinkAndEscapesWhatItNames)
 {
   const QString installer = pack(path("dl"));
-  ASSERT_TRUE(writeFile(path("precious"), "root's own\n", 0600));
-  const std::string planted = native(path("shared/setup.log"));
-  const std::string target = native(path("precious"));
-  asThem([&] { return ::symlink(target.c_str(), planted.c_str()) == 0; });
+  theirLinkToRootsFile(path("shared/setup.log"));
   Outcome outcome = run(installer, proposedAnswers(), {"-p", "prefix=" + path("opt/quillon"), "-p",
                                                        "log=" + path("shared/setup.log")});
   ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(readAll(path("precious")), "root's own\n") << outcome.said();
+  EXPECT_TRUE(rootsFileKept()) << outcome.said();
   EXPECT_EQ(outcome.status, 1) << outcome.said();
   EXPECT_FALSE(installed());
   EXPECT_TRUE(outcome.err.contains(
@@ -380,6 +387,201 @@ TEST_F(SharedMachineTest, TheLogFollowsNoLinkAndEscapesWhatItNames)
   EXPECT_EQ(outcome.status, 0) << outcome.said();
   EXPECT_FALSE(outcome.log.split('\n').contains("id>ran")) << outcome.said();
   EXPECT_TRUE(outcome.log.contains(path("lib/rez_x\\nid>ran\\n.dll"))) << outcome.said();
+}
+
+// A link of theirs in the sticky folder where the statistics file is to go
+// (named by -p or by root's settings), pointing at a file of root's; or a
+// new file directly in that folder. The statistics go through the rule like
+// the log: refused by name before anything is installed, the file of
+// root's as it was. In a folder of root's own the file is written, with the
+// mode of the code.
+TEST_F(SharedMachineTest, TheStatisticsFileFollowsNoLink)
+{
+  const QString installer = pack(path("dl"));
+  theirLinkToRootsFile(path("shared/stats.txt"));
+  const struct Case {
+    const char* name;
+    QString stats;
+    int status;
+    QString refused;  // after "setup: Setup does not use <stats>" on standard error
+    bool fromSettings = false;  // named by the settings, not by -p
+  } cases[] = {
+      {"their link in a folder open to all", path("shared/stats.txt"), 1,
+       " (owner nobody): it is a symbolic link"},
+      {"their link, named by the settings", path("shared/stats.txt"), 1, " (owner nobody): it is a symbolic link",
+       true},
+      {"a new file in a folder open to all", path("shared/new-stats.txt"), 1,
+       "other users may write to its folder " + path("shared") + "."},
+      {"a folder of root's own", path("home/stats.txt"), 0, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("opt")).removeRecursively();
+    QDir(path("config/Korvane")).removeRecursively();
+    if (c.fromSettings) {
+      ASSERT_TRUE(QDir().mkpath(path("config/Korvane")));
+      ASSERT_TRUE(writeFile(path("config/Korvane/kpcw.conf"), "[global]\nstats=" + c.stats.toUtf8() + "\n", 0600));
+    }
+    const QStringList stats = c.fromSettings ? QStringList() : QStringList{"-p", "stats=" + c.stats};
+    const Outcome outcome = run(installer, proposedAnswers(), arguments() + stats);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(rootsFileKept()) << outcome.said();
+    EXPECT_EQ(outcome.status, c.status) << outcome.said();
+    EXPECT_EQ(installed(), c.status == 0) << outcome.said();
+    if (c.refused.isEmpty()) {
+      EXPECT_TRUE(readAll(c.stats).startsWith("# This file contains disk file usage statistics for Quillon 2.1"))
+          << outcome.said();
+      EXPECT_EQ(modeOf(c.stats), 0644u);
+    } else {
+      EXPECT_TRUE(outcome.err.contains(("setup: Setup does not use " + c.stats).toUtf8())) << outcome.said();
+      EXPECT_TRUE(outcome.err.contains(c.refused.toUtf8())) << outcome.said();
+      EXPECT_FALSE(QFileInfo::exists(path("shared/new-stats.txt")));
+    }
+  }
+}
+
+// The program's target, named by -p or chosen on the browse page, is a
+// folder of theirs holding a link where the program will copy its tool to
+// a file of root's, or a folder still to be made in the sticky folder: the
+// target is refused as the documentation's destination is (on the page,
+// or, for -p, failing the component on standard error), the program is
+// not started and the file of root's stays as it was.
+TEST_F(SharedMachineTest, TheProgramsTargetIsCheckedAsTheDocumentationsDestinationIs)
+{
+  theirFolder(path("shared/theirs"));
+  theirLinkToRootsFile(path("shared/theirs/quillon-tool"));
+  QByteArray browsing = productSetup;
+  browsing.replace("<command_line>{prefix}</command_line>", "<command_line>\"{browsepath}\"</command_line>")
+      .replace("</setup>", "<browser><heading>Where should the tools go?</heading></browser></setup>");
+  const QString theirs = "Setup does not use the folder " + path("shared/theirs") +
+                         " (owner nobody): it is owned by another user.";
+  const QString open = "Setup does not use the folder " + path("shared") +
+                       " (owner root): group or other users may write to it.";
+  const struct Case {
+    const char* name;
+    QByteArray setup;
+    QStringList script, args;
+    QString refused;  // on standard error, or on the page
+  } cases[] = {
+      {"-p prefix=, a folder of theirs", productSetup, proposedAnswers(),
+       {"-p", "prefix=" + path("shared/theirs"), "-p", "log=" + path("setup.log")}, "setup: " + theirs},
+      {"-p prefix=, a folder of theirs as an option's value", QByteArray(productSetup).replace("{prefix}", "--to={prefix}"),
+       proposedAnswers(), {"-p", "prefix=" + path("shared/theirs"), "-p", "log=" + path("setup.log")},
+       "setup: " + theirs},
+      {"-p prefix=, a folder to be made in a folder open to all", productSetup, proposedAnswers(),
+       {"-p", "prefix=" + path("shared/quillon"), "-p", "log=" + path("setup.log")}, "setup: " + open},
+      {"the browse page, a folder of theirs", browsing,
+       {"page StpBrowsePage", "file " + path("shared/theirs"), "click fpPushButton", "see fpMsg " + theirs, "close"},
+       {"-p", "log=" + path("setup.log")}, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString installer = pack(path("dl"), c.setup);
+    const Outcome outcome = run(installer, c.script, c.args);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(rootsFileKept()) << outcome.said();
+    EXPECT_EQ(outcome.status, 1) << outcome.said();
+    EXPECT_FALSE(outcome.err.contains("setup: script:")) << outcome.said();
+    EXPECT_FALSE(QFileInfo::exists(path("shared/quillon")));
+    if (!c.refused.isEmpty()) {
+      EXPECT_TRUE(outcome.err.contains(c.refused.toUtf8())) << outcome.said();
+    }
+  }
+}
+
+// Their commands where an install script looks for its own: a folder of
+// theirs first on PATH with their mkdir and cp, a BASH_ENV of theirs, an
+// exported shell function of theirs in place of cp. None of it runs: the
+// program gets an environment of root's own, and installs as packed.
+TEST_F(SharedMachineTest, TheInstallProgramTakesNoCodeFromTheEnvironment)
+{
+  const QByteArray mark = "id -u >> '" + path("hostile-code-ran").toUtf8() + "'\n";
+  theirFolder(path("shared/bin"));
+  for (const char* command : {"mkdir", "cp"})
+    theirFile(path(QString("shared/bin/") + command), "#!/bin/sh\n" + mark + "exec /bin/" + command + " \"$@\"\n", 0755);
+  theirFile(path("shared/bin/env.sh"), mark);
+  const struct Case {
+    const char* name;
+    QByteArray shell;
+    std::map<QString, QString> environment;
+  } cases[] = {
+      {"PATH", "/bin/sh", {{"PATH", path("shared/bin") + ":/usr/bin:/bin"}}},
+      {"BASH_ENV", "/bin/bash", {{"BASH_ENV", path("shared/bin/env.sh")}}},
+      {"an exported function", "/bin/bash", {{"BASH_FUNC_cp%%", "() { " + QString::fromUtf8(mark.trimmed()) + "; }"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("opt")).removeRecursively();
+    const QString installer = pack(path("dl"), productSetup, c.shell);
+    const Outcome outcome = run(installer, proposedAnswers(), arguments(), c.environment);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(theirCodeRan()) << readAll(path("hostile-code-ran")).toStdString() << outcome.said();
+    QFile::remove(path("hostile-code-ran"));
+    EXPECT_EQ(outcome.status, 0) << outcome.said();
+    EXPECT_TRUE(installed()) << outcome.said();
+  }
+}
+
+// The test hook's script is a file of theirs, or its pictures go to a
+// folder of theirs holding a link to a file of root's: as root the script
+// is refused by name (and nothing runs), the pictures are not taken there
+// and the file of root's stays as it was.
+TEST_F(SharedMachineTest, TheTestHooksScriptAndPicturesFollowTheRule)
+{
+  const QString installer = pack(path("dl"));
+  theirFile(path("shared/script.txt"), proposedAnswers().join('\n').toUtf8());
+  theirFolder(path("shared/pictures"));
+  theirLinkToRootsFile(path("shared/pictures/01-StpListPage.png"));
+  const struct Case {
+    const char* name;
+    QStringList script;
+    std::map<QString, QString> environment;
+    int status;
+    QString refused;
+  } cases[] = {
+      {"their script", proposedAnswers(), {{"QUILLON_SETUP_SCRIPT", path("shared/script.txt")}}, 1,
+       "setup: Setup does not use " + path("shared/script.txt") + " (owner nobody): it is owned by another user."},
+      {"pictures in their folder", QStringList{"pictures " + path("shared/pictures")} + proposedAnswers(), {}, 0,
+       "setup: Setup does not use the folder " + path("shared/pictures") + " (owner nobody): it is owned by another "
+                                                                           "user."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("opt")).removeRecursively();
+    const Outcome outcome = run(installer, c.script, arguments(), c.environment);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(rootsFileKept()) << outcome.said();
+    EXPECT_EQ(outcome.status, c.status) << outcome.said();
+    EXPECT_EQ(installed(), c.status == 0) << outcome.said();
+    EXPECT_TRUE(outcome.err.contains(c.refused.toUtf8())) << outcome.said();
+  }
+}
+
+// Their fonts and font caches where fontconfig looks for a user's
+// ($XDG_DATA_HOME/fonts, $XDG_CACHE_HOME/fontconfig): as root fontconfig,
+// which Qt takes its fonts from, neither reads them nor writes a cache for
+// them (its debug lines, on standard output, never name their folder).
+TEST_F(SharedMachineTest, FontconfigTakesNothingOfAnotherUser)
+{
+  const QString installer = pack(path("dl"));
+  theirFolder(path("shared/theirs"));
+  theirFolder(path("shared/theirs/fonts"));
+  theirFolder(path("shared/theirs/fontconfig"));
+  theirFile(path("shared/theirs/fonts/theirs.ttf"), "not a font");
+  const Outcome outcome = run(installer, proposedAnswers(), arguments(),
+                              {{"XDG_DATA_HOME", path("shared/theirs")}, {"XDG_CACHE_HOME", path("shared/theirs")},
+                               {"FC_DEBUG", "1168"}});
+  ASSERT_TRUE(outcome.finished);
+  // A cache fontconfig wrote for their folder goes again.
+  static const QRegularExpression written("FcDirCacheWriteDir dir \"([^\"]*)\" file \"([^\"]*)\"");
+  for (auto match = written.globalMatch(QString::fromLocal8Bit(outcome.out)); match.hasNext();) {
+    const QRegularExpressionMatch one = match.next();
+    if (one.captured(1).startsWith(path("shared"))) QFile::remove(one.captured(2));
+  }
+  EXPECT_EQ(outcome.status, 0) << outcome.said();
+  EXPECT_TRUE(installed()) << outcome.said();
+  EXPECT_TRUE(outcome.out.contains("/usr/share/fonts")) << "fontconfig looked at the system's fonts";
+  EXPECT_FALSE(outcome.out.contains(path("shared/theirs").toUtf8())) << outcome.out.toStdString();
 }
 
 // Under umask 000 what the installer makes still gets the mode of the code:

@@ -7,6 +7,7 @@
 #include "setup/plugin/setup_plugin.h"
 #include "setup/plugin/tests/page_fixture.h"
 #include "setup/testing/debug_capture.h"
+#include "testing/other_user.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -306,6 +307,22 @@ TEST_F(DocsTest, TheDestinationIsTheProductsHelpDirectoryElseTheHomeOne)
   ASSERT_EQ(entry.create(), 0);
   ASSERT_EQ(entry.setValue("VALDRUNE_INSTALL_LOCATION", path("product")), 0);
   EXPECT_EQ(destinationPage()->initialDestination(), path("product/Help"));
+}
+
+// The product's folder lies in another user's: the page does not probe its
+// Help folder there (making it and taking it back), and proposes the home's.
+TEST_F(DocsTest, AProposedDestinationInAFolderOfAnotherUserIsNeverProbed)
+{
+  if (!canActAsOtherUser()) GTEST_SKIP() << needsRoot;
+  loadDocs("");
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  QDir().mkpath(path("theirs"));
+  ASSERT_EQ(::chown(path("theirs").toLocal8Bit().constData(), otherUser, otherUser), 0);
+  TRegKey entry(winapi::reg::localMachine, TStpSorvikDocsHandler::registryPath("7"));
+  ASSERT_EQ(entry.create(), 0);
+  ASSERT_EQ(entry.setValue("VALDRUNE_INSTALL_LOCATION", path("theirs")), 0);
+  EXPECT_EQ(destinationPage()->initialDestination(), QDir::toNativeSeparators(QDir::home().filePath("Help")));
+  EXPECT_FALSE(QFileInfo::exists(path("theirs/Help")));
 }
 
 TEST_F(DocsTest, TheDestinationMustBeWritableWithRoomForTheDocumentation)

@@ -184,6 +184,29 @@ TEST_F(ListPageTest, NoStatisticsFileWithoutAWritablePath)
   EXPECT_TRUE(logged("Could not write the statistics file " + path("taken")));
 }
 
+// The statistics file goes through the trusted-path rule when it is
+// written: a link in its place (made after the run began) is never
+// followed, and the run fails, the page saying why.
+TEST_F(ListPageTest, AStatisticsFileTheRuleRefusesFailsTheRun)
+{
+  QFile target(path("target"));
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("kept\n") == 5);
+  target.close();
+  ASSERT_TRUE(QFile::link(path("target"), path("stats.txt")));
+  load("<setup><product>Studio</product><component><handler>test</handler><test setup='ok'/></component></setup>");
+  addMonitors();
+  zecSetSymbol("stats", path("stats.txt"));
+  TStpListPage* page = addPages();
+  run(page);
+  EXPECT_EQ(readAll(path("target")), "kept\n");
+  EXPECT_TRUE(QFileInfo(path("stats.txt")).isSymLink());
+  EXPECT_TRUE(page->isFailed());
+  ASSERT_EQ(page->messages().size(), 1);
+  EXPECT_TRUE(page->messages()[0].startsWith("Setup does not use " + path("stats.txt") + " (owner "))
+      << page->messages()[0].toStdString();
+  EXPECT_EQ(heading(*page), "Studio Setup failed: the software marked below could not be installed.");
+}
+
 // The unpacked files of a payload go after the run unless the user keeps
 // them, and so do the directories setup made for them.
 class UnpackedFilesTest : public ListPageTest {
