@@ -15,31 +15,35 @@ namespace kerfwork {
 
 namespace {
 
-// Enough nudges of a ten-billionth of the size to clear any overlap or vertex;
-// a polygon without extent is never cleared, so the search must end somewhere.
-constexpr int max_probe_attempts = 64;
-
 double largest_dimension(const box_t<2>& box)
 {
   const vec_t<2> e = box.dims();
   return std::max(e.x(), e.y());
 }
 
-// The crossings of the probe a-b with the edges, in edge order; false when the
-// probe overlaps an edge.
-bool probe_crossings(const poly_t& poly, const vec_t<2>& a, const vec_t<2>& b, std::vector<vec_t<2>>& out)
+// The crossings of the line o + t d with the edges, in edge order. Each corner
+// is classed once by its side of the line, a corner on the line counting as
+// right of it, so that the line is read as moved left by an infinitesimal
+// amount: an edge crosses exactly when its ends lie on opposite sides. A line
+// through a corner where the outline passes from one side to the other then
+// crosses there once, a corner that only touches it from the right is passed
+// twice, from the left never, and an edge lying along it not at all; the count
+// is even however the corners fall.
+std::vector<vec_t<2>> line_crossings(const poly_t& poly, const vec_t<2>& o, const vec_t<2>& d)
 {
-  out.clear();
   const std::size_t n = poly.size();
+  std::vector<double> side(n);
+  for (std::size_t i = 0; i < n; ++i)
+    side[i] = cross(d, poly[i] - o);
+  std::vector<vec_t<2>> out;
   for (std::size_t i = 0; i < n; ++i) {
-    vec_t<2> x;
-    const int answer = segment_intersection(poly[i], poly[(i + 1) % n], a, b, x);
-    if (answer == 2)
-      return false;
-    if (answer == 1)
-      out.push_back(x);
+    const std::size_t j = (i + 1) % n;
+    if ((side[i] > 0) == (side[j] > 0))
+      continue;
+    // One end lies strictly left: the denominator is never zero.
+    out.push_back(poly[i] + (side[i] / (side[i] - side[j])) * (poly[j] - poly[i]));
   }
-  return true;
+  return out;
 }
 
 // The interval of the edge's shadow along the strip (t) after clipping it to
@@ -112,18 +116,9 @@ std::vector<vec_t<2>> polygon_line_intersection_helper(const poly_t& poly, const
                                                        const vec_t<2>& direction)
 {
   KERFWORK_ASSERT(poly.size() > 2);
-  const double s = largest_dimension(bounding_box(poly));
-  const vec_t<2> nudge = (s * 1e-10) * vec_t<2>(-direction.y(), direction.x());
-  const double c = dot(poly[0] - origin, direction);
-  vec_t<2> a = origin + (c - 10 * s) * direction, b = origin + (c + 10 * s) * direction;
-  std::vector<vec_t<2>> crossings;
-  for (int attempt = 0; attempt < max_probe_attempts; ++attempt) {
-    if (probe_crossings(poly, a, b, crossings) && !(crossings.size() & 1))
-      return crossings;
-    a += nudge;
-    b += nudge;
-  }
-  throw degeneracy_error("polygon_line_intersection_helper: no clear line through the polygon");
+  if (largest_dimension(bounding_box(poly)) == 0)
+    throw degeneracy_error("polygon_line_intersection_helper: no clear line through the polygon");
+  return line_crossings(poly, origin, direction);
 }
 
 intervals_t polygon_line_intervals(const poly_t& poly, const vec_t<2>& origin, const vec_t<2>& direction)

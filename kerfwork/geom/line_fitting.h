@@ -14,13 +14,15 @@
 
 namespace kerfwork {
 
-// The crossings, in edge order, of the line o + t d (a probe reaching ten model
-// sizes beyond the first point) with the polygon's edges; always even in
-// number. A probe that overlaps an edge or meets an odd number of crossings is
-// moved to the left of d by 1e-10 of the polygon's size and cast again, at most
-// 64 times; then it throws degeneracy_error "polygon_line_intersection_helper:
-// no clear line through the polygon" (a polygon without extent never clears).
-// Needs more than two points (assertion "poly.size() > 2").
+// The crossings, in edge order, of the line o + t d (d of any length, not zero)
+// with the polygon's edges; always even in number. The line is read as moved
+// left of d by an infinitesimal amount, decided exactly by each corner's side:
+// a corner on the line counts as right of it, so a line through a corner the
+// outline crosses it at crosses once there, one through a tip touching it from
+// the right twice (an interval of no length), one along an edge or through a tip
+// on its left not at all. A polygon without extent throws degeneracy_error
+// "polygon_line_intersection_helper: no clear line through the polygon". Needs
+// more than two points (assertion "poly.size() > 2"). Costs O(n).
 std::vector<vec_t<2>> polygon_line_intersection_helper(const poly_t& poly, const vec_t<2>& origin,
                                                        const vec_t<2>& direction);
 

@@ -66,8 +66,7 @@ std::string thin_joint_web_error_t::message() const
 {
   const double k = per_inch(unit);
   return format("%s joints leave a web of %.3g %s beside their holes, thinner than the %.3g %s stock, which the holes "
-                "may break through; larger joints (-- -tick_radius, -min_tick_height, -min_tick_rad), smaller holes "
-                "(-- -hole_radius) or another --joinery kind leave more",
+                "may break through; another --joinery kind leaves more",
                 kind.c_str(), web * k, unit.c_str(), stock * k, unit.c_str());
 }
 

@@ -23,10 +23,12 @@
 // - thin_joint_web_error_t: a joinery kind whose holes keep their shape
 //   whatever the stock left a web thinner than the stock beside one of them;
 //   "<kind> joints leave a web of <web> <unit> beside their holes, thinner
-//   than the <stock> <unit> stock, which the holes may break through; larger
-//   joints (-- -tick_radius, -min_tick_height, -min_tick_rad), smaller holes
-//   (-- -hole_radius) or another --joinery kind leave more", lengths in the
-//   run's unit (%.3g).
+//   than the <stock> <unit> stock, which the holes may break through; another
+//   --joinery kind leaves more", lengths in the run's unit (%.3g). No size
+//   is offered: where a joint is short its hole sits at 1.5 hole radii and
+//   leaves half a radius, and where it is long the web shrinks as the hole
+//   grows, so neither larger joints nor smaller holes are sure to leave more;
+//   the kinds whose slots keep their web, and those without holes, do.
 
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/mat.h"

@@ -2664,9 +2664,7 @@ TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock
   const Outcome r = runRivets("3", "rivet", false);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::regex said("plystack: rivet joints leave a web of ([0-9.]+) mm beside their holes, thinner than the 3 mm "
-                        "stock, which the holes may break through; larger joints \\(-- -tick_radius, "
-                        "-min_tick_height, -min_tick_rad\\), smaller holes \\(-- -hole_radius\\) or another "
-                        "--joinery kind leave more\n");
+                        "stock, which the holes may break through; another --joinery kind leaves more\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.err, m, said)) << r.err;
   const std::size_t after = std::size_t(m.position(0) + m.length(0));
@@ -2678,8 +2676,15 @@ TEST_F(PlystackRun, RivetJointsSayOnceWhenTheirHolesLeaveAWebThinnerThanTheStock
   const Outcome thin = runRivets("0.5", "rivet", true);
   EXPECT_EQ(thin.err.find("joints leave a web"), std::string::npos) << thin.err;
   EXPECT_GT(thinnestWeb(plans(), true) * 25.4, 0.5);
-  const Outcome tab = runRivets("3", "tab", false);
-  EXPECT_EQ(tab.err.find("joints leave a web"), std::string::npos) << tab.err;
+  // The advice, followed, leaves more: every other kind with holes or slots
+  // keeps a thicker web on the same panels, and says nothing.
+  for (const char* other : {"tab", "multitab", "tongue", "laced"}) {
+    SCOPED_TRACE(other);
+    const Outcome o = runRivets("3", other, false);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("joints leave a web"), std::string::npos) << o.err;
+    EXPECT_GT(thinnestWeb(plans(), true) * 25.4, web);
+  }
 }
 
 // A film 0.02 mm thick over a body, a CAD export's sheet of foil: its

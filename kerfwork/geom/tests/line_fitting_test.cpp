@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -49,6 +50,62 @@ TEST(LineFitting, LineIntervals)
   const polys_t ring = {square(0, 0, 4, 4), test::reversed(square(1, 1, 3, 3))};
   expect_intervals(polygon_line_intervals(ring, {0, 2}, {1, 0}), {{0, 1}, {3, 4}}, 1e-12, "ring");
   EXPECT_THROW(polygon_line_intersection_helper({{0, 0}, {1, 0}}, {0, 0}, {1, 0}), data_error);
+}
+
+// Lines through corners, against brute force: each stretch of the line between
+// the points where it meets a corner or an edge is inside the intervals exactly
+// when a point just left of its middle lies inside the polygon by an even-odd
+// count of its own. The corners lie on a grid, and so do the lines, so most of
+// them pass through corners, tips and along edges.
+TEST(LineFitting, LinesThroughCornersAgainstBruteForce)
+{
+  // A diamond whose tips at x = 0 and 5 lie on the line: one interval between them.
+  const poly_t diamond = {{0, 0}, {2.5, -1}, {5, 0}, {2.5, 1}};
+  expect_intervals(polygon_line_intervals(diamond, {0, 0}, {1, 0}), {{0, 5}}, 0, "diamond");
+  expect_intervals(polygon_line_intervals(diamond, {5, 0}, {-1, 0}), {{0, 5}}, 0, "diamond backwards");
+
+  const auto inside_even_odd = [](const polys_t& polys, const vec_t<2>& q) {
+    bool in = false;
+    for (const poly_t& poly : polys)
+      for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+        const vec_t<2> &a = poly[i], &b = poly[(i + 1) % n];
+        if ((a.y() > q.y()) != (b.y() > q.y()) &&
+            q.x() < a.x() + (q.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+          in = !in;
+      }
+    return in;
+  };
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coordinate(0, 6), count(3, 9), pick(0, 3);
+  const vec_t<2> directions[] = {{1, 0}, {0, 1}, {1, 1}, {-2, 1}};
+  for (int trial = 0; trial < 3000; ++trial) {
+    polys_t polys(1 + (trial % 3 == 0));
+    for (poly_t& poly : polys)
+      for (int i = count(random); i-- > 0;)
+        poly.push_back({double(coordinate(random)), double(coordinate(random))});
+    const vec_t<2> o(coordinate(random), coordinate(random)), d = directions[pick(random)];
+    const intervals_t got = polygon_line_intervals(polys, o, d);
+    std::vector<double> stops = {-100, 100};
+    for (const poly_t& poly : polys)
+      for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+        const vec_t<2> &a = poly[i], &b = poly[(i + 1) % n];
+        stops.push_back(dot(a - o, d) / dot(d, d));
+        const double sa = cross(d, a - o), sb = cross(d, b - o);
+        if (sa != sb)
+          stops.push_back(dot(a + (sa / (sa - sb)) * (b - a) - o, d) / dot(d, d));
+      }
+    std::sort(stops.begin(), stops.end());
+    const vec_t<2> left = 1e-7 * vec_t<2>(-d.y(), d.x());
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+      if (stops[k + 1] - stops[k] < 1e-9)
+        continue;
+      const double t = (stops[k] + stops[k + 1]) / 2;
+      const bool in = std::any_of(got.begin(), got.end(), [&](const box_t<1>& i) {
+        return i.min[0] / dot(d, d) < t && t < i.max[0] / dot(d, d);
+      });
+      ASSERT_EQ(in, inside_even_odd(polys, o + t * d + left)) << "trial " << trial << " at t = " << t;
+    }
+  }
 }
 
 TEST(LineFitting, CrossingSearchGivesUp)

@@ -406,7 +406,8 @@ TEST(GenderJoinery, RivetHolesReportAWebThinnerThanTheStock)
       EXPECT_EQ(error->stock, stock);
       EXPECT_EQ(error->unit, "in");
       EXPECT_NE(error->message().find("rivet joints leave a web of "), std::string::npos) << error->message();
-      EXPECT_NE(error->message().find("-- -tick_radius"), std::string::npos) << error->message();
+      EXPECT_NE(error->message().find("; another --joinery kind leaves more"), std::string::npos) << error->message();
+      EXPECT_EQ(error->message().find("-tick_radius"), std::string::npos) << error->message();
     }
   }
   // Tab slots keep their web: the kinds that place their slots report none.
