@@ -17,6 +17,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -333,6 +334,24 @@ private:
 };
 
 }  // namespace
+
+std::string fabPdfPageRefusal(FabPipeline* driver, double perInch, const std::string& unit)
+{
+  if (!driver->fabParams()) return "";
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  fabApplyEngineOptions(*props);
+  const double points = props->get<double>("unit_conversion");
+  const double width = props->get<double>("stock_width"), height = props->get<double>("stock_height");
+  const double least = std::min(width, height) * points, most = std::max(width, height) * points;
+  const bool small = least < HPDF_MIN_PAGE_SIZE;
+  if (!small && most <= HPDF_MAX_PAGE_SIZE) return "";
+  char text[300];
+  std::snprintf(text, sizeof text, "a PDF page is %s %g %s on a side (%d points), and the stock is %g x %g %s",
+                small ? "at least" : "at most", (small ? HPDF_MIN_PAGE_SIZE : HPDF_MAX_PAGE_SIZE) / points * perInch,
+                unit.c_str(), small ? HPDF_MIN_PAGE_SIZE : HPDF_MAX_PAGE_SIZE, width * perInch, height * perInch,
+                unit.c_str());
+  return text;
+}
 
 bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName)
 {

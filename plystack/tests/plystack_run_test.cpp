@@ -2863,8 +2863,12 @@ TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
     const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
                            plan("p.pdf").string(), torus.string(), "--", option, "1e308"});
     EXPECT_EQ(r.status, 1) << r.err;
-    for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
+    for (const char* name : {"p.eps", "p.dxf"})
       EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
+    // No PDF page is that large: said before anything is drawn.
+    EXPECT_NE(r.err.find("plystack: cannot write '" + plan("p.pdf").string() + "': a PDF page is at most "),
+              std::string::npos)
+      << r.err;
     EXPECT_TRUE(filesIn(plans()).empty());
   }
 }
