@@ -767,6 +767,48 @@ double panelMaxArea(voDMA::FabPipeline* driver)
   return props->get<double>("max_area");
 }
 
+// Why slicing that went without an error made nothing to cut, which would
+// otherwise end with no more than "no sheets to print": no slice falls
+// within the model (stacked layers one stock thickness apart, the stock
+// thicker than the model is tall), or every piece the slices made is below
+// what a cutter makes, narrower than the kerf, the tool or a quarter of the
+// stock thickness (the engine's floor, kerfwork/slicer/part_checks.h), or
+// a crumb. Empty when there are parts, or an error already says why.
+std::string nothingMadeLine(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  const voDMD::FabSlices* slices = driver->slices();
+  const voDMD::Mesh* prepared = driver->preppedMesh();
+  if (driver->getMode() != 1 || !slices || slices->getNumParts() > 0 || driver->pipelineData()->getNumErrors() > 0 ||
+      !driver->fabParams() || !driver->sliceParams() || !prepared || prepared->numSubMeshes() == 0 ||
+      !prepared->getSubMesh(0) || prepared->getSubMesh(0)->numTriangles() == 0)
+    return "";
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  voDMA::fabApplyEngineOptions(*props);
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto length = [&](double inches) { return voDMD::numberText(inches * perInch) + " " + line.units; };
+  const std::string larger = line.document ? "a larger model" : "a larger --size";
+  const double depth = props->get<double>("stock_depth");
+  if (slices->getNumSlices() == 0) {
+    const zeLinear::Vector normal = driver->sliceParams()->frame.get().getZ();
+    const zeGeom::CompactMesh& mesh = *prepared->getSubMesh(0);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 0; i < mesh.numVertices(); ++i) {
+      const zeLinear::PointFlt& p = mesh.getVertices()[i];
+      const double d = p.x * normal.x + p.y * normal.y + p.z * normal.z;
+      lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    return "no slice falls within the model, " + length(hi - lo) + " along the slice normal, with stock " +
+           length(depth) + " thick: thinner stock or " + larger + " gives slices";
+  }
+  const double kerf = props->get<double>("kerf"), tool = props->get<double>("tool_diameter");
+  const double width = std::max({kerf, tool, depth / 4});
+  const char* which = width == kerf ? "the kerf" : width == tool ? "the tool diameter" : "a quarter of the stock thickness";
+  const char* change = width == kerf ? "a smaller --kerf" : width == tool ? "a smaller --tool" : "thinner stock";
+  return "the " + std::to_string(slices->getNumSlices()) + (slices->getNumSlices() == 1 ? " slice leaves" : " slices leave") +
+         " no part: every piece is narrower than " + length(width) + " (" + which +
+         ") or a crumb of the stock, which no cutter makes; " + change + " or " + larger + " keeps them";
+}
+
 // The summary line, then the plans and exports asked for: returns the exit
 // status of a run that reported `errors` errors.
 int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std::ostream& out, std::ostream& err)
@@ -780,6 +822,10 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     out << "slices " << (slices ? slices->getNumSlices() : 0) << ", parts " << (slices ? slices->getNumParts() : 0);
   }
   out << ", sheets " << (layout ? layout->getNumSheets() : 0) << '\n';
+  if (const std::string nothing = errors == 0 ? nothingMadeLine(driver, line) : ""; !nothing.empty()) {
+    err << "plystack: " << nothing << '\n';
+    ++errors;
+  }
   if (layout) {
     static const std::vector<std::shared_ptr<kerfwork::part_t>> none;
     const bool panels = driver->getMode() == 2;
