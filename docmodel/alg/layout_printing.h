@@ -55,6 +55,12 @@ bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName);
 // "a PDF page is at most M U on a side (14400 points), and the stock is W x H
 // U" ("at least"), lengths times `perInch` in `unit`.
 std::string fabPdfPageRefusal(FabPipeline* driver, double perInch, const std::string& unit);
+// Why no plan of the driver's sheets can be drawn in any format: the plans
+// are drawn in points, and a stock side in points, doubled for centring the
+// page on it, past the largest double has no finite outline. Empty
+// otherwise; else "the stock, W x H U, is too large to draw: its sides in
+// points (P an inch) are past the largest number; use smaller stock".
+std::string fabSheetTooLargeToDraw(FabPipeline* driver, double perInch, const std::string& unit);
 // True when the layout holds two or more sheets.
 bool fabIsMultiPageLayout(const FabPipeline* driver);
 

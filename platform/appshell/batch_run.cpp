@@ -581,10 +581,11 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
 class Outputs {
 public:
   explicit Outputs(std::ostream& err) : err_(err) {}
-  void check(bool written, const std::string& name)
+  // `why` (empty when unknown) follows the name when the file was not written.
+  void check(bool written, const std::string& name, const std::string& why = "")
   {
     if (written) return;
-    err_ << "plystack: cannot write '" << name << "'\n";
+    err_ << "plystack: cannot write '" << name << "'" << (why.empty() ? "" : ": " + why) << '\n';
     ok_ = false;
   }
   void fail() noexcept { ok_ = false; }
@@ -608,18 +609,23 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
   const auto zipped = [](const std::string& name) {
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".zip") == 0;
   };
-  if (!line.eps.empty())
-    outputs.check(voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps)), line.eps);
-  if (!line.dxf.empty())
-    outputs.check(voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf)), line.dxf);
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto sheetTooLarge = [&] { return voDMA::fabSheetTooLargeToDraw(driver, perInch, line.units); };
+  if (!line.eps.empty()) {
+    const bool written = voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps));
+    outputs.check(written, line.eps, written ? "" : sheetTooLarge());
+  }
+  if (!line.dxf.empty()) {
+    const bool written = voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf));
+    outputs.check(written, line.dxf, written ? "" : sheetTooLarge());
+  }
   if (!line.pdf.empty()) {
-    const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
-    if (const std::string reason = voDMA::fabPdfPageRefusal(driver, perInch, line.units); !reason.empty()) {
-      err << "plystack: cannot write '" << line.pdf << "': " << reason << "; --dxf and --eps take any size\n";
-      outputs.fail();
-    } else {
+    if (const std::string reason = sheetTooLarge(); !reason.empty())
+      outputs.check(false, line.pdf, reason);
+    else if (const std::string page = voDMA::fabPdfPageRefusal(driver, perInch, line.units); !page.empty())
+      outputs.check(false, line.pdf, page + "; --dxf and --eps take any size");
+    else
       outputs.check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
-    }
   }
 }
 
@@ -676,25 +682,25 @@ std::string nothingToExport(voDMA::FabPipeline* driver, Export what)
 // for a plan with no sheets.
 void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs, std::ostream& err)
 {
-  const auto exported = [&](const std::string& path, Export what, const std::function<bool()>& write) {
+  // `refused`: why the export cannot be written, known before trying.
+  const auto exported = [&](const std::string& path, Export what, const std::function<bool()>& write,
+                            const std::string& refused = "") {
     if (path.empty()) return;
     if (const std::string nothing = nothingToExport(driver, what); !nothing.empty()) {
       err << "plystack: nothing to export to '" << path << "': " << nothing << '\n';
       outputs.fail();
       return;
     }
-    outputs.check(write(), path);
+    if (!refused.empty())
+      outputs.check(false, path, refused);
+    else
+      outputs.check(write(), path);
   };
-  const bool panels = driver->getMode() == 2;
-  exported(line.obj, Export::Parts, [&] {
-    if (panels) return voDMA::fabPanelsOBJExport(line.obj.c_str());
-    if (const std::string reason = unknownMaterial(driver); !reason.empty()) {
-      err << "plystack: cannot write '" << line.obj << "': " << reason << '\n';
-      outputs.fail();
-      return true;
-    }
-    return voDMA::fabSlicesOBJExport(line.obj.c_str());
-  });
+  if (driver->getMode() == 2)
+    exported(line.obj, Export::Parts, [&] { return voDMA::fabPanelsOBJExport(line.obj.c_str()); });
+  else
+    exported(line.obj, Export::Parts, [&] { return voDMA::fabSlicesOBJExport(line.obj.c_str()); },
+             unknownMaterial(driver));
   exported(line.stl, Export::Slices, [&] { return voDMA::fabSlicesSTLExport(line.stl.c_str()); });
   exported(line.modelObj, Export::Model, [&] { return voDMA::fabOriginalOBJExport(line.modelObj.c_str()); });
   exported(line.modelStl, Export::Model, [&] {

@@ -2967,6 +2967,19 @@ TEST_F(PlystackRun, ARunThatMakesNothingSaysWhyAndWritesNothing)
             std::string::npos)
     << r.err;
   EXPECT_EQ(filesIn(plans()), std::set<std::string>{"p.dxf"});
+
+  // Stock too large to draw in any format.
+  clearPlans();
+  const Outcome huge =
+    runTorus({"--stock", "1e308,12,0.155", "--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string()});
+  EXPECT_EQ(huge.status, 1) << huge.err;
+  for (const char* name : {"p.eps", "p.dxf"})
+    EXPECT_NE(huge.err.find("plystack: cannot write '" + plan(name).string() +
+                            "': the stock, 1e+308 x 12 in, is too large to draw: its sides in points (72 an inch) are "
+                            "past the largest number; use smaller stock\n"),
+              std::string::npos)
+      << huge.err;
+  EXPECT_TRUE(filesIn(plans()).empty());
 }
 
 TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
@@ -2988,12 +3001,10 @@ TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
     const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
                            plan("p.pdf").string(), torus.string(), "--", option, "1e308"});
     EXPECT_EQ(r.status, 1) << r.err;
-    for (const char* name : {"p.eps", "p.dxf"})
-      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
-    // No PDF page is that large: said before anything is drawn.
-    EXPECT_NE(r.err.find("plystack: cannot write '" + plan("p.pdf").string() + "': a PDF page is at most "),
-              std::string::npos)
-      << r.err;
+    // The stock's sides in points are past the largest number: said so.
+    for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
+      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "': the stock, "), std::string::npos)
+        << r.err;
     EXPECT_TRUE(filesIn(plans()).empty());
   }
 }
