@@ -17,12 +17,14 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <strings.h>
@@ -333,6 +335,57 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The stock (inches) and the points an inch the plans are drawn at, the
+// engine options applied; nothing without general parameters.
+struct SheetInPoints {
+  double width, height, points;
+  std::string told(double perInch, const std::string& unit) const
+  {
+    char text[120];
+    std::snprintf(text, sizeof text, "%g x %g %s", width * perInch, height * perInch, unit.c_str());
+    return text;
+  }
+};
+
+std::optional<SheetInPoints> sheetInPoints(FabPipeline* driver)
+{
+  if (!driver->fabParams()) return std::nullopt;
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  fabApplyEngineOptions(*props);
+  return SheetInPoints{props->get<double>("stock_width"), props->get<double>("stock_height"),
+                       props->get<double>("unit_conversion")};
+}
+
+}  // namespace
+
+std::string fabPdfPageRefusal(FabPipeline* driver, double perInch, const std::string& unit)
+{
+  const std::optional<SheetInPoints> sheet = sheetInPoints(driver);
+  if (!sheet) return "";
+  const double least = std::min(sheet->width, sheet->height) * sheet->points;
+  const double most = std::max(sheet->width, sheet->height) * sheet->points;
+  const bool small = least < HPDF_MIN_PAGE_SIZE;
+  if (!small && most <= HPDF_MAX_PAGE_SIZE) return "";
+  char text[300];
+  std::snprintf(text, sizeof text, "a PDF page is %s %g %s on a side (%d points), and the stock is %s",
+                small ? "at least" : "at most",
+                (small ? HPDF_MIN_PAGE_SIZE : HPDF_MAX_PAGE_SIZE) / sheet->points * perInch, unit.c_str(),
+                small ? HPDF_MIN_PAGE_SIZE : HPDF_MAX_PAGE_SIZE, sheet->told(perInch, unit).c_str());
+  return text;
+}
+
+std::string fabSheetTooLargeToDraw(FabPipeline* driver, double perInch, const std::string& unit)
+{
+  const std::optional<SheetInPoints> sheet = sheetInPoints(driver);
+  if (!sheet || std::isfinite(2 * std::max(sheet->width, sheet->height) * sheet->points)) return "";
+  char points[32];
+  std::snprintf(points, sizeof points, "%g", sheet->points);
+  return "the stock, " + sheet->told(perInch, unit) + ", is too large to draw: its sides in points (" + points +
+         " an inch) are past the largest number; use smaller stock";
+}
 
 bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName)
 {

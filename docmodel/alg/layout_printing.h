@@ -7,6 +7,8 @@
 #include "kerfwork/layout/plotter.h"
 #include "platform/basekit/istring.h"
 
+#include <string>
+
 #include <vector>
 
 namespace voDMA {
@@ -45,6 +47,20 @@ bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, b
 // errors are recorded and stop the drawing by a C++ exception, so everything
 // unwinds normally and the document is freed once.
 bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName);
+// Why the PDF of the driver's sheets cannot be made, said before it is
+// tried: a PDF page is 3 to 14,400 points on a side (the format's and
+// libharu's bounds, 200 inches at 72 points an inch), and each page is the
+// stock times "unit_conversion" points (the engine options applied). Empty
+// when every side is within them or there is no general parameter; otherwise
+// "a PDF page is at most M U on a side (14400 points), and the stock is W x H
+// U" ("at least"), lengths times `perInch` in `unit`.
+std::string fabPdfPageRefusal(FabPipeline* driver, double perInch, const std::string& unit);
+// Why no plan of the driver's sheets can be drawn in any format: the plans
+// are drawn in points, and a stock side in points, doubled for centring the
+// page on it, past the largest double has no finite outline. Empty
+// otherwise; else "the stock, W x H U, is too large to draw: its sides in
+// points (P an inch) are past the largest number; use smaller stock".
+std::string fabSheetTooLargeToDraw(FabPipeline* driver, double perInch, const std::string& unit);
 // True when the layout holds two or more sheets.
 bool fabIsMultiPageLayout(const FabPipeline* driver);
 

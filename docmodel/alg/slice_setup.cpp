@@ -5,12 +5,14 @@
 #include "docmodel/alg/spline_path.h"
 #include "docmodel/core/mesh.h"
 #include "docmodel/fab/fab_params.h"
+#include "kerfwork/base/length_unit.h"
 #include "kerfwork/slicer/lattice.h"
 #include "platform/basekit/linear/plane.h"
 #include "platform/basekit/linear/range.h"
 #include "platform/geomkit/bounding_box.h"
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -100,11 +102,30 @@ bool refuse(std::string reason, std::string* refusal)
   return false;
 }
 
-// Whether a list of `count` positions `spacing` apart over `extent` keeps
-// within the slice-count bound; the engine's refusal, in the run's unit, when
-// it does not.
-bool withinBound(const DepthPlanner& p, double count, double spacing, double extent, std::string* refusal)
+// Whether a list of `count` positions `spacing` apart over `extent` (the
+// `family` of slices) places at least one slice and keeps within the
+// slice-count bound; the refusal, in the run's unit, when it does not. A
+// spacing of twice the extent or more places none, and an empty list would
+// leave the slicer to place its own default slices instead. A path of no
+// length (a negative extent: fewer than two spline points) has no list to
+// place.
+bool withinBound(const DepthPlanner& p, double count, double spacing, double extent, const char* family,
+                 std::string* refusal)
 {
+  if (!(count >= 1) && extent >= 0) {
+    const double k = kerfwork::per_inch(p.unit);
+    char text[400];
+    if (extent > 0)
+      std::snprintf(text, sizeof text,
+                    "a spacing of %g %s across the model's %g %s places no slice in the %s family; a spacing below "
+                    "%g %s places one",
+                    spacing * k, p.unit.c_str(), extent * k, p.unit.c_str(), family, 2 * extent * k, p.unit.c_str());
+    else
+      std::snprintf(text, sizeof text,
+                    "a spacing of %g %s places no slice in the %s family: the model has no extent across it", spacing * k,
+                    p.unit.c_str(), family);
+    return refuse(text, refusal);
+  }
   if (!(count > kerfwork::slicer::max_slices_per_family)) return true;
   return refuse(kerfwork::slicer::slice_count_message(count, spacing, extent, p.unit), refusal);
 }
@@ -130,7 +151,7 @@ bool fabSliceUniformPrimaryByDistance(FabPipeline* driver, SliceParamsMod& mod, 
   const auto p = DepthPlanner::of(driver);
   if (!p) return true;
   const double count = linearCountByDistance(p->primary.min, p->primary.max, spacing);
-  if (!withinBound(*p, count, spacing, p->primary.size(), refusal)) return false;
+  if (!withinBound(*p, count, spacing, p->primary.size(), "first", refusal)) return false;
   storePrimary(*p, mod, linearByDistance(p->primary.min, p->primary.max, spacing));
   return true;
 }
@@ -158,11 +179,11 @@ bool fabSliceUniformSecondaryByDistance(FabPipeline* driver, SliceParamsMod& mod
   if (!p) return true;
   if (p->params->isLinearPath()) {
     const double count = linearCountByDistance(p->secondary.min, p->secondary.max, spacing);
-    if (!withinBound(*p, count, spacing, p->secondary.size(), refusal)) return false;
+    if (!withinBound(*p, count, spacing, p->secondary.size(), "second", refusal)) return false;
     storeSecondary(*p, mod, linearByDistance(p->secondary.min, p->secondary.max, spacing));
   } else if (p->params->isSplinePath()) {
     const double length = p->splineLength();
-    if (!withinBound(*p, splineCountByDistance(length, spacing), spacing, length, refusal)) return false;
+    if (!withinBound(*p, splineCountByDistance(length, spacing), spacing, length, "second", refusal)) return false;
     storeSecondary(*p, mod, splineByDistance(length, spacing));
   } else {
     storeSecondary(*p, mod, {});

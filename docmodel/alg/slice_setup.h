@@ -44,7 +44,12 @@ using SliceParamsMod = voDMD::TypedMod<voDMD::FabSliceParams>;
 // texts, lengths in the unit of the general parameters ("too many slices: a
 // spacing of S U across E U gives N slices, ...; a spacing of at least W U
 // keeps within it", or "too many slices: N slices, ..." for a count). The
-// count is known before any list is made. Every other case answers true.
+// count is known before any list is made. So does a command by distance
+// whose spacing places no slice in its list (the spacing of a straight
+// family twice its extent or more; an empty list would have the slicer place
+// its default slices instead): "a spacing of S U across the model's E U
+// places no slice in the first (second) family; a spacing below 2E U places
+// one". Every other case answers true.
 //
 // Nothing throws beyond what the document's modification machinery throws.
 

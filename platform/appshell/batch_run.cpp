@@ -12,6 +12,7 @@
 #include "docmodel/core/modification.h"
 #include "docmodel/core/object.h"
 #include "docmodel/core/transform.h"
+#include "docmodel/fab/fab_assembly.h"
 #include "docmodel/fab/fab_errors.h"
 #include "docmodel/fab/fab_layout.h"
 #include "docmodel/fab/fab_panel_params.h"
@@ -21,6 +22,7 @@
 #include "docmodel/fab/fab_pipeline.h"
 #include "docmodel/fab/fab_slice_params.h"
 #include "docmodel/fab/fab_slices.h"
+#include "docmodel/fab/parameter_ranges.h"
 #include "docmodel/fab/stock_rules.h"
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
@@ -46,6 +48,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -180,6 +183,26 @@ void setModelSize(voDMA::FabPipeline* driver, const CommandLine& line)
   voDMD::TypedMod<voDMD::Transform> mod(transform);
   transform->assign(zeLinear::AffineMatrix(voDMD::FabParams::toInches(largest / 8.0, line.units)));
   mod.send();
+}
+
+// The model at the size --size or --scale asks for must still be one a mesh
+// holds: points finite in single precision, and a transform that does not
+// flatten it. Said in the command line's words (the pipeline would name the
+// document's values); empty when it is, or when the mesh keeps its size.
+std::string sizeRefusal(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  if (!line.size && !line.scale) return "";
+  const std::optional<voDMD::ValueOutOfRange> value =
+    driver->originalMesh() ? voDMD::outOfRange(*driver->originalMesh()) : std::nullopt;
+  if (!value) return "";
+  const std::string option = line.size ? "--size" : "--scale";
+  const std::string given = option + " " + voDMD::numberText(line.size ? *line.size : *line.scale) +
+                            (line.size ? " " + line.units : "");
+  if (value->name == "model transform")
+    return given + " makes the model too small to cut: scaled to it, every point falls on one; a larger " + option +
+           " keeps it";
+  return given + " places the model's points beyond what a mesh holds (a coordinate of " + value->value +
+         " in, past single precision); a smaller " + option + " keeps them";
 }
 
 // The slice frame: its z axis, the slice normal, turned onto the chosen axis.
@@ -558,10 +581,11 @@ int printErrors(voDMA::FabPipeline* driver, const CommandLine& line, const MeshD
 class Outputs {
 public:
   explicit Outputs(std::ostream& err) : err_(err) {}
-  void check(bool written, const std::string& name)
+  // `why` (empty when unknown) follows the name when the file was not written.
+  void check(bool written, const std::string& name, const std::string& why = "")
   {
     if (written) return;
-    err_ << "plystack: cannot write '" << name << "'\n";
+    err_ << "plystack: cannot write '" << name << "'" << (why.empty() ? "" : ": " + why) << '\n';
     ok_ = false;
   }
   void fail() noexcept { ok_ = false; }
@@ -585,11 +609,24 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
   const auto zipped = [](const std::string& name) {
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".zip") == 0;
   };
-  if (!line.eps.empty())
-    outputs.check(voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps)), line.eps);
-  if (!line.dxf.empty())
-    outputs.check(voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf)), line.dxf);
-  if (!line.pdf.empty()) outputs.check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto sheetTooLarge = [&] { return voDMA::fabSheetTooLargeToDraw(driver, perInch, line.units); };
+  if (!line.eps.empty()) {
+    const bool written = voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps));
+    outputs.check(written, line.eps, written ? "" : sheetTooLarge());
+  }
+  if (!line.dxf.empty()) {
+    const bool written = voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf));
+    outputs.check(written, line.dxf, written ? "" : sheetTooLarge());
+  }
+  if (!line.pdf.empty()) {
+    if (const std::string reason = sheetTooLarge(); !reason.empty())
+      outputs.check(false, line.pdf, reason);
+    else if (const std::string page = voDMA::fabPdfPageRefusal(driver, perInch, line.units); !page.empty())
+      outputs.check(false, line.pdf, page + "; --dxf and --eps take any size");
+    else
+      outputs.check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
+  }
 }
 
 // The model's first sub-mesh at its size: carried by the model's transform
@@ -606,29 +643,74 @@ zeGeom::CompactMesh worldModel(voDMA::FabPipeline* driver)
   return mesh;
 }
 
+// Why the assembly's material (a document's own, unless --material chose
+// one) cannot dress the OBJ export of the slices; empty when it can.
+std::string unknownMaterial(voDMA::FabPipeline* driver)
+{
+  const voDMD::FabAssembly* assembly = driver->getMode() == 2 ? nullptr : driver->assembly();
+  const std::optional<voDMD::ValueOutOfRange> value = assembly ? voDMD::outOfRange(*assembly) : std::nullopt;
+  if (!value) return "";
+  return "the document's " + value->name + " is " + value->value + ", not " + value->range +
+         ", so the slices cannot be exported as OBJ; --material NAME chooses one";
+}
+
+// What an export would hold nothing of, said instead of writing a file that
+// does not read back (an empty STL, an OBJ of a comment); empty when there
+// is something to export.
+enum class Export { Parts, Slices, Model };
+
+std::string nothingToExport(voDMA::FabPipeline* driver, Export what)
+{
+  // With --panels the command line refuses --stl; a panels document is only
+  // known once open.
+  if (what == Export::Slices && driver->getMode() == 2)
+    return "the run made panels, not slices; --obj exports panels";
+  if (what == Export::Model) {
+    const voDMD::Mesh* mesh = driver->originalMesh();
+    const bool faces = mesh && mesh->numSubMeshes() > 0 && mesh->getSubMesh(0) && mesh->getSubMesh(0)->numTriangles() > 0;
+    return faces ? "" : "the model mesh holds no faces";
+  }
+  if (driver->getMode() == 2)
+    return driver->panels() && driver->panels()->getNumPanels() > 0 ? "" : "the run made no panels";
+  return driver->slices() && driver->slices()->getNumParts() > 0 ? "" : "the run made no parts";
+}
+
 // Writes the requested exports: the slices as OBJ and STL, the model at its
 // size as OBJ (in the run's units, through the pipeline's model export, which
-// carries the size the run gave it) and as STL (in millimetres).
-void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs)
+// carries the size the run gave it) and as STL (in millimetres). An export
+// with nothing to hold is not written: the run says so and fails, as it does
+// for a plan with no sheets.
+void writeExports(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& outputs, std::ostream& err)
 {
-  if (!line.obj.empty()) {
-    const bool panels = driver->getMode() == 2;
-    outputs.check(panels ? voDMA::fabPanelsOBJExport(line.obj.c_str()) : voDMA::fabSlicesOBJExport(line.obj.c_str()),
-                  line.obj);
-  }
-  if (!line.stl.empty()) outputs.check(voDMA::fabSlicesSTLExport(line.stl.c_str()), line.stl);
-  if (!line.modelObj.empty()) outputs.check(voDMA::fabOriginalOBJExport(line.modelObj.c_str()), line.modelObj);
-  if (!line.modelStl.empty()) {
-    const zeGeom::CompactMesh model = worldModel(driver);
-    if (model.numTriangles() == 0) {
-      outputs.check(false, line.modelStl);
+  // `refused`: why the export cannot be written, known before trying.
+  const auto exported = [&](const std::string& path, Export what, const std::function<bool()>& write,
+                            const std::string& refused = "") {
+    if (path.empty()) return;
+    if (const std::string nothing = nothingToExport(driver, what); !nothing.empty()) {
+      err << "plystack: nothing to export to '" << path << "': " << nothing << '\n';
+      outputs.fail();
       return;
     }
+    if (!refused.empty())
+      outputs.check(false, path, refused);
+    else
+      outputs.check(write(), path);
+  };
+  if (driver->getMode() == 2)
+    exported(line.obj, Export::Parts, [&] { return voDMA::fabPanelsOBJExport(line.obj.c_str()); });
+  else
+    exported(line.obj, Export::Parts, [&] { return voDMA::fabSlicesOBJExport(line.obj.c_str()); },
+             unknownMaterial(driver));
+  exported(line.stl, Export::Slices, [&] { return voDMA::fabSlicesSTLExport(line.stl.c_str()); });
+  exported(line.modelObj, Export::Model, [&] { return voDMA::fabOriginalOBJExport(line.modelObj.c_str()); });
+  exported(line.modelStl, Export::Model, [&] {
+    const zeGeom::CompactMesh model = worldModel(driver);
+    if (model.numTriangles() == 0) return false;
     const zeGeom::BoundingBox box = zeGeom::meshBoundingBox(model);
     const double size[3] = {box.maxPt().x - box.minPt().x, box.maxPt().y - box.minPt().y,
                             box.maxPt().z - box.minPt().z};
-    outputs.check(voDMA::fabSTLExport(line.modelStl.c_str(), size), line.modelStl);
-  }
+    return voDMA::fabSTLExport(line.modelStl.c_str(), size);
+  });
 }
 
 // The index of the material asked for in the material file (0, the default,
@@ -691,6 +773,48 @@ double panelMaxArea(voDMA::FabPipeline* driver)
   return props->get<double>("max_area");
 }
 
+// Why slicing that went without an error made nothing to cut, which would
+// otherwise end with no more than "no sheets to print": no slice falls
+// within the model (stacked layers one stock thickness apart, the stock
+// thicker than the model is tall), or every piece the slices made is below
+// what a cutter makes, narrower than the kerf, the tool or a quarter of the
+// stock thickness (the engine's floor, kerfwork/slicer/part_checks.h), or
+// a crumb. Empty when there are parts, or an error already says why.
+std::string nothingMadeLine(voDMA::FabPipeline* driver, const CommandLine& line)
+{
+  const voDMD::FabSlices* slices = driver->slices();
+  const voDMD::Mesh* prepared = driver->preppedMesh();
+  if (driver->getMode() != 1 || !slices || slices->getNumParts() > 0 || driver->pipelineData()->getNumErrors() > 0 ||
+      !driver->fabParams() || !driver->sliceParams() || !prepared || prepared->numSubMeshes() == 0 ||
+      !prepared->getSubMesh(0) || prepared->getSubMesh(0)->numTriangles() == 0)
+    return "";
+  std::shared_ptr<kerfwork::prop_manager> props = driver->fabParams()->createPropManager();
+  voDMA::fabApplyEngineOptions(*props);
+  const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
+  const auto length = [&](double inches) { return voDMD::numberText(inches * perInch) + " " + line.units; };
+  const std::string larger = line.document ? "a larger model" : "a larger --size";
+  const double depth = props->get<double>("stock_depth");
+  if (slices->getNumSlices() == 0) {
+    const zeLinear::Vector normal = driver->sliceParams()->frame.get().getZ();
+    const zeGeom::CompactMesh& mesh = *prepared->getSubMesh(0);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 0; i < mesh.numVertices(); ++i) {
+      const zeLinear::PointFlt& p = mesh.getVertices()[i];
+      const double d = p.x * normal.x + p.y * normal.y + p.z * normal.z;
+      lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    return "no slice falls within the model, " + length(hi - lo) + " along the slice normal, with stock " +
+           length(depth) + " thick: thinner stock or " + larger + " gives slices";
+  }
+  const double kerf = props->get<double>("kerf"), tool = props->get<double>("tool_diameter");
+  const double width = std::max({kerf, tool, depth / 4});
+  const char* which = width == kerf ? "the kerf" : width == tool ? "the tool diameter" : "a quarter of the stock thickness";
+  const char* change = width == kerf ? "a smaller --kerf" : width == tool ? "a smaller --tool" : "thinner stock";
+  return "the " + std::to_string(slices->getNumSlices()) + (slices->getNumSlices() == 1 ? " slice leaves" : " slices leave") +
+         " no part: every piece is narrower than " + length(width) + " (" + which +
+         ") or a crumb of the stock, which no cutter makes; " + change + " or " + larger + " keeps them";
+}
+
 // The summary line, then the plans and exports asked for: returns the exit
 // status of a run that reported `errors` errors.
 int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std::ostream& out, std::ostream& err)
@@ -704,6 +828,10 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     out << "slices " << (slices ? slices->getNumSlices() : 0) << ", parts " << (slices ? slices->getNumParts() : 0);
   }
   out << ", sheets " << (layout ? layout->getNumSheets() : 0) << '\n';
+  if (const std::string nothing = errors == 0 ? nothingMadeLine(driver, line) : ""; !nothing.empty()) {
+    err << "plystack: " << nothing << '\n';
+    ++errors;
+  }
   if (layout) {
     static const std::vector<std::shared_ptr<kerfwork::part_t>> none;
     const bool panels = driver->getMode() == 2;
@@ -714,7 +842,7 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
     // place of the slicer's error.
     if (panels || line.construction == CommandLine::Interlocked || line.construction == CommandLine::Radial) {
       const std::string oversize = oversizePartsLine(partsTooLarge(parts), splitSizes(driver, line), panels,
-                                                     panels ? panelMaxArea(driver) : 0, line.units);
+                                                     panels ? panelMaxArea(driver) : 0, line.units, line.document);
       if (!oversize.empty()) err << oversize << '\n';
     }
     // The stock in the engine's inches and in the unit the run (or the
@@ -731,7 +859,7 @@ int report(voDMA::FabPipeline* driver, const CommandLine& line, int errors, std:
   }
   Outputs outputs(err);
   writePlans(driver, line, outputs, err);
-  writeExports(driver, line, outputs);
+  writeExports(driver, line, outputs, err);
   return outputs.ok() && !(line.strict && errors > 0) ? 0 : 1;
 }
 
@@ -762,6 +890,10 @@ int runInDocument(const CommandLine& line, std::ostream& out, std::ostream& err)
   voDMA::FabPipeline* driver = voDMA::fabCreate(std::move(compact));
   setGeneralParams(driver, line);
   setModelSize(driver, line);
+  if (const std::string reason = sizeRefusal(driver, line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
+    return 2;
+  }
   if (line.construction == CommandLine::Panels)
     setPanels(driver, line);
   else
@@ -821,9 +953,39 @@ int runOnDocument(Session& session, const CommandLine& line, std::ostream& out, 
       return;
     }
     if (!line.material.empty()) voDMA::fabSetMaterialByIndex(material);
-    status = report(driver, line, printErrors(driver, line, MeshDefects{}, err), out, err);
+    // The document's lengths are in its own unit, which its messages speak
+    // (one the command line takes; any other is named as a document error).
+    CommandLine run = line;
+    if (const voDMD::FabParams* general = driver->fabParams())
+      for (const char* unit : {"in", "mm", "cm", "ft"})
+        if (general->units.get().str() == unit) run.units = unit;
+    int errors = printErrors(driver, run, MeshDefects{}, err);
+    if (const std::string reason = unknownMaterial(driver); !reason.empty()) {
+      err << "plystack: document error: " << reason << '\n';
+      ++errors;
+    }
+    status = report(driver, run, errors, out, err);
   });
   return status;
+}
+
+// An output that would be written over the file the run reads (the same
+// file by any name or link) would lose it: the option that names it, or
+// empty when none does. The plans of several sheets and the archives take
+// other names than the one given, and the input is an STL, OBJ or document.
+std::string overwritesInput(const CommandLine& line)
+{
+  const std::pair<const char*, const std::string*> outputs[] = {
+    {"--eps", &line.eps}, {"--dxf", &line.dxf},           {"--pdf", &line.pdf},
+    {"--obj", &line.obj}, {"--stl", &line.stl},           {"--model-obj", &line.modelObj},
+    {"--model-stl", &line.modelStl}};
+  for (const auto& [option, path] : outputs) {
+    std::error_code ec;
+    if (!path->empty() && fs::equivalent(*path, line.mesh, ec))
+      return std::string(option) + " '" + *path + "' is the file the run reads ('" + line.mesh +
+             "'), which it would write over; choose another name";
+  }
+  return "";
 }
 
 }  // namespace
@@ -831,6 +993,10 @@ int runOnDocument(Session& session, const CommandLine& line, std::ostream& out, 
 int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err)
 {
   EngineLog log(err, line.verbose);
+  if (const std::string reason = overwritesInput(line); !reason.empty()) {
+    err << "plystack: " << reason << '\n';
+    return 2;
+  }
   try {
     CacheFolder cache;
     Session session(cache.path().c_str());

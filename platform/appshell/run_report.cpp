@@ -271,7 +271,7 @@ std::string partErrorText(const kerfwork::part_t& part, const kerfwork::error_t&
 }
 
 std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
-                              bool panels, double maxArea, const std::string& unit)
+                              bool panels, double maxArea, const std::string& unit, bool document)
 {
   if (oversize.empty()) return "";
   const auto size = [&](const kerfwork::vec_t<2>& d) {
@@ -286,6 +286,9 @@ std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversi
             size(kerfwork::bounding_box(oversize[i]->polygons).dims()) + ")";
   if (oversize.size() > kOversizePartsNamed)
     text += " and " + std::to_string(oversize.size() - kOversizePartsNamed) + " more";
+  // A document takes neither --size nor engine options: what it can change is
+  // its own stock and model.
+  if (document) return text + "; use larger stock or a smaller model";
   if (!panels) return text + "; interlocked and radial parts are not split to fit: use larger stock or a smaller --size";
   // A compact panel of half the square of the page's shorter side fits it
   // with room for its joinery.

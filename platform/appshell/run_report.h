@@ -95,10 +95,12 @@ inline constexpr std::size_t kOversizePartsNamed = 5;
 // run's unit squared, which makes panels that fit; or larger stock or a
 // smaller --size, since no panel splits a face of the mesh. Otherwise (the
 // interlocked and radial parts, which are not split to fit) larger stock or
-// a smaller --size. Empty when there are none.
+// a smaller --size. For a `document`, which takes neither engine options nor
+// --size, larger stock or a smaller model. Empty when there are none.
 // Cost: O(oversize parts' points).
 std::string oversizePartsLine(const std::vector<const kerfwork::part_t*>& oversize, const SplitSizes& sizes,
-                              bool panels, double maxArea, const std::string& unit);
+                              bool panels, double maxArea, const std::string& unit,
+                              bool document = false);
 
 // When some of `parts` are pieces of a part split to fit the stock, the line
 // that says how many parts were split and into how many pieces; empty

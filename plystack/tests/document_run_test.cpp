@@ -456,4 +456,141 @@ TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
   EXPECT_TRUE(fs::exists(folder / "p-0.dxf")) << r.err;
 }
 
+// The bytes with the first `from` (a stored text with its length byte) at
+// or after `start` replaced by `to` of the same length.
+Bytes withText(Bytes bytes, const std::string& from, const std::string& to, std::size_t start = 0)
+{
+  const auto at = std::search(bytes.begin() + std::ptrdiff_t(start), bytes.end(), from.begin(), from.end());
+  if (at == bytes.end() || from.size() != to.size()) throw std::runtime_error("no " + from);
+  std::copy(to.begin(), to.end(), at);
+  return bytes;
+}
+
+// Every value a document holds is checked as the command line checks it,
+// texts and enumerations as well as numbers: nothing is computed from one
+// out of range, its errors name it, and no plan is written.
+TEST_F(PlystackDocumentRun, EveryValueOfADocumentIsCheckedAsTheCommandLineChecksIt)
+{
+  const fs::path data = quillon::test::sourceDir() / "docmodel/alg/tests/data";
+  // The interlocked document, its kerf mended to 2 mm: sound.
+  const Bytes base = readBytes(data / "interlocked-kerf-8-stock-10.qdoc");
+  const PacketFile file = PacketWalk(base).walk();
+  const auto firstOf = [&](const std::string& type) {
+    for (const PacketFile::Double& d : file.doubles)
+      if (d.holder == file.packet(type).id) return d.at;
+    throw std::runtime_error("no double in " + type);
+  };
+  std::size_t kerf = 0;
+  for (const PacketFile::Double& d : file.doubles)
+    if (d.holder == file.packet("krvn.vo.dmd.fab.params").id && d.number == 8.0) kerf = d.at;
+  ASSERT_NE(kerf, 0u);
+  const Bytes sound = withDouble(base, kerf, 2);
+  // The slice frame is stored as its normal, then its up vector.
+  const std::size_t normal = firstOf("krvn.vo.dmd.fab.sliceParams");
+  Bytes noNormal = sound;
+  for (std::size_t i = 0; i < 3; ++i) noNormal = withDouble(noNormal, normal + 8 * i, 0);
+  const std::size_t transform = firstOf("krvn.vo.dmd.meshTransform");
+
+  const struct {
+    const char* how;
+    Bytes bytes;
+    std::string named;
+  } cases[] = {
+      {"units furlong", readBytes(data / "units-furlong.qdoc"),
+       "the document's length unit is 'furlong', not one of in, mm, cm and ft, so the slices cannot be computed"},
+      {"units MM", withText(sound, "\t\x02mm", "\t\x02MM", file.packet("krvn.vo.dmd.fab.params").at),
+       "the document's length unit is 'MM', not one of in, mm, cm and ft, so the slices cannot be computed"},
+      {"panel cost type 1048576", readBytes(data / "panel-cost-type-1048576.qdoc"),
+       "the document's panel cost type is 1048576, not 0 (perimeter), 1 (convexity) or 2 (compactness), so the "
+       "panels cannot be computed"},
+      {"zero slice normal", noNormal,
+       "the document's slice normal is (0, 0, 0), not a direction of length 1, so the slices cannot be computed"},
+      {"singular model transform", withDouble(sound, transform, 0),
+       "the document's model transform is singular (it flattens the model), not an invertible transform, so the "
+       "prepared mesh cannot be computed"},
+  };
+  const fs::path document = folder / "document.plyk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    writeBytes(document, c.bytes);
+    const Outcome r = run({"--dxf", "p.dxf", document.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("plystack: document error: " + c.named + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("lines_to_polygons"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(folder / "p.dxf") || fs::exists(folder / "p-0.dxf"));
+  }
+
+  // A material the material file does not name: the plans do not depend on
+  // it and are written; the OBJ export it would dress is refused, and
+  // --material chooses one for it.
+  writeBytes(document, withText(sound, "\t\tCardboard", "\t\tCardbored"));
+  Outcome r = run({"--dxf", "p.dxf", "--obj", "o.obj", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string material = "the document's material is 'Cardbored', not one of the materials Cardboard Plastic "
+                               "Plywood, so the slices cannot be exported as OBJ; --material NAME chooses one\n";
+  EXPECT_NE(r.err.find("plystack: document error: " + material), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plystack: cannot write 'o.obj': " + material), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(folder / "p-0.dxf"));
+  EXPECT_FALSE(fs::exists(folder / "o.obj"));
+  r = run({"--strict", "--material", "Plywood", "--obj", "o.obj", document.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(readText(folder / "o.obj").find("Plywood"), std::string::npos);
+  // Sound, the document runs whole.
+  writeBytes(document, sound);
+  r = run({"--strict", "--dxf", "p.dxf", document.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// What a document's run speaks of is the document's own: its lengths in its
+// unit, and what it can change (no engine option, no --size); what it has
+// nothing of is not exported, as no plan is printed without sheets.
+TEST_F(PlystackDocumentRun, ADocumentsRunSpeaksOfTheDocumentAndExportsNothingEmpty)
+{
+  const fs::path data = quillon::test::sourceDir() / "docmodel/alg/tests/data";
+  const fs::path document = folder / "document.plyk";
+  // Panels of a box in millimetres.
+  const Bytes panels = readBytes(data / "panels-box.qdoc");
+  writeBytes(document, panels);
+  Outcome r = run({"--stl", "s.stl", "--obj", "o.obj", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "panels 4, parts 4, sheets 3\n");
+  EXPECT_NE(r.err.find("plystack: nothing to export to 's.stl': the run made panels, not slices; --obj exports "
+                       "panels\n"),
+            std::string::npos)
+    << r.err;
+  EXPECT_FALSE(fs::exists(folder / "s.stl"));
+  EXPECT_NE(readText(folder / "o.obj").find("# panels count: 4"), std::string::npos);
+
+  // Its stock made 100 mm wide: the panels are larger and left off, said in
+  // millimetres with what the document can change.
+  const PacketFile file = PacketWalk(panels).walk();
+  std::size_t width = 0;
+  for (const PacketFile::Double& d : file.doubles)
+    if (d.holder == file.packet("krvn.vo.dmd.fab.params").id && d.number == 4000) width = d.at;
+  ASSERT_NE(width, 0u);
+  writeBytes(document, withDouble(panels, width, 100));
+  r = run({document.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("plystack: [0-9]+ panels? (is|are) larger than the stock \\(100 x "
+                                                  "3e\\+03 mm\\) and left off: [^\n]* mm\\)[^\n]*; use larger stock or a "
+                                                  "smaller model\n")))
+    << r.err;
+  EXPECT_EQ(r.err.find("max_area"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(" in)"), std::string::npos) << r.err;
+
+  // A refused document makes nothing: no export is written and the run
+  // fails, saying so.
+  fs::remove(folder / "o.obj");
+  writeBytes(document, readBytes(data / "units-furlong.qdoc"));
+  r = run({"--stl", "s.stl", "--obj", "o.obj", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  for (const char* name : {"s.stl", "o.obj"}) {
+    EXPECT_NE(r.err.find(std::string("plystack: nothing to export to '") + name + "': the run made no parts\n"),
+              std::string::npos)
+      << r.err;
+    EXPECT_FALSE(fs::exists(folder / name)) << name;
+  }
+}
+
 }  // namespace

@@ -335,6 +335,45 @@ TEST_F(PlystackRun, CountsAndSpacingsDecideTheSlices)
   }
 }
 
+// A spacing too wide to place a slice in its family (twice the model's
+// extent across it or more) is refused, whichever way it is given: the
+// slicer would take the empty list for none and place its default slices.
+TEST_F(PlystackRun, ASpacingThatPlacesNoSliceIsRefusedNotReplacedByTheDefault)
+{
+  const fs::path cube = folder / "cube.stl";
+  quillon::test::writeBlocksStl(cube, {{0, 0, 0, 200, 200, 200}});
+  const std::string across = " across the model's 200 mm places no slice in the ";
+  const struct {
+    Args args;
+    std::string refusal;  // empty: sliced, one slice in each family
+  } cases[] = {
+      {{"--interlocked", "--spacing", "300"}, ""},
+      {{"--interlocked", "--spacing", "500"}, "a spacing of 500 mm" + across + "first family; a spacing below 400 mm places one"},
+      {{"--interlocked", "--spacing", "100,1e308"},
+       "a spacing of 1e+308 mm" + across + "second family; a spacing below 400 mm places one"},
+      {{"--radial", "--spacing", "1000"}, "a spacing of 1000 mm" + across + "first family; a spacing below 400 mm places one"},
+      {{"--interlocked", "--", "-slice_depth", "1000"},
+       "a spacing of 1000 mm" + across + "first family; a spacing below 400 mm places one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    Args args = {"--units", "mm", "--stock", "600,400,3", "--dxf", plan("p.dxf").string(), cube.string()};
+    args.insert(args.begin() + 2, c.args.begin(), c.args.begin() + (c.args[1] == "--" ? 1 : 3));
+    if (c.args[1] == "--") args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    clearPlans();
+    const Outcome r = run(args);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out.rfind("slices 2,", 0), 0u) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "slices 0, parts 0, sheets 0\n");
+    EXPECT_NE(r.err.find("plystack: " + c.refusal + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(filesIn(plans()).empty());
+  }
+}
+
 // The engine's own spacings, -slice_depth and -waffle_depth (the second
 // family's, the first's when left out), place interlocked slices as
 // --spacing does, and radial ones' parallel family; they win over --slices.
@@ -2849,6 +2888,105 @@ TEST_F(PlystackRun, ADamagedDocumentOpensWithWhatItHoldsAndNamesWhatIsMissing)
 // The last word on every plan: engine options that put a number that is not
 // finite into the printing (its scale, the stock) make each plan a file
 // that cannot be written, none is left, and the run fails.
+// No output is written over the file the run reads, by its name or another.
+TEST_F(PlystackRun, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+  const std::string before = readText(torus);
+  fs::create_symlink(torus, folder / "link.stl");
+  for (const char* option : {"--stl", "--model-stl", "--obj", "--dxf", "--eps", "--pdf", "--model-obj"})
+    for (const fs::path& name : {torus, folder / "link.stl", folder / "." / "torus.stl"}) {
+      SCOPED_TRACE(std::string(option) + " " + name.string());
+      const Outcome r = run({option, name.string(), torus.string()});
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "plystack: " + std::string(option) + " '" + name.string() + "' is the file the run reads ('" +
+                         torus.string() + "'), which it would write over; choose another name\n");
+    }
+  EXPECT_EQ(readText(torus), before);
+}
+
+// Runs that make nothing to cut say why, in the command line's words, and
+// write neither a plan nor an export (no empty STL, no OBJ of a comment).
+TEST_F(PlystackRun, ARunThatMakesNothingSaysWhyAndWritesNothing)
+{
+  const std::string none = "slices 0, parts 0, sheets 0\n";
+  const struct {
+    Args args;
+    int status;
+    std::string out, why;
+  } cases[] = {
+      // The torus is 2 in tall: no layer of thicker stock falls within it.
+      {{"--stock", "16,12,5"}, 1, none,
+       "no slice falls within the model, 2 in along the slice normal, with stock 5 in thick: thinner stock or a "
+       "larger --size gives slices"},
+      {{"--stock", "16,12,1e308"}, 1, none,
+       "no slice falls within the model, 2 in along the slice normal, with stock 1e+308 in thick: thinner stock or a "
+       "larger --size gives slices"},
+      // The kerf cuts away every piece narrower than itself.
+      {{"--kerf", "1e308"}, 1, "slices 13, parts 0, sheets 0\n",
+       "the 13 slices leave no part: every piece is narrower than 1e+308 in (the kerf) or a crumb of the stock, "
+       "which no cutter makes; a smaller --kerf or a larger --size keeps them"},
+      // Sizes a mesh of single-precision points cannot take.
+      {{"--size", "5e-324"}, 2, "",
+       "--size 4.94066e-324 in makes the model too small to cut: scaled to it, every point falls on one; a larger "
+       "--size keeps it"},
+      {{"--size", "1e300"}, 2, "",
+       "--size 1e+300 in places the model's points beyond what a mesh holds (a coordinate of 5e+299 in, past single "
+       "precision); a smaller --size keeps them"},
+      {{"--interlocked", "--spacing", "10"}, 1, none,
+       "a spacing of 10 in across the model's 2 in places no slice in the first family; a spacing below 4 in "
+       "places one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    clearPlans();
+    Args args = c.args;
+    for (const auto& [option, name] : {std::pair{"--dxf", "p.dxf"}, {"--pdf", "p.pdf"}, {"--stl", "s.stl"},
+                                        {"--obj", "o.obj"}, {"--model-obj", "m.obj"}, {"--model-stl", "m.stl"}})
+      args.insert(args.end(), {option, plan(name).string()});
+    const Outcome r = runTorus(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find("plystack: " + c.why + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("document"), std::string::npos) << r.err;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+      for (const char* name : {"s.stl", "o.obj"})
+        EXPECT_NE(r.err.find("plystack: nothing to export to '" + plan(name).string() + "': the run made no parts\n"),
+                  std::string::npos)
+          << r.err;
+    }
+    // The model itself is still exported at its size.
+    for (const std::string& name : filesIn(plans())) EXPECT_EQ(name[0], 'm') << name;
+  }
+
+  // A PDF page is at most 200 inches on a side: larger stock is said so, and
+  // the other plans are written.
+  clearPlans();
+  const Outcome r = runTorus({"--units", "mm", "--stock", "6000,4000,3", "--pdf", plan("p.pdf").string(), "--dxf",
+                              plan("p.dxf").string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("plystack: cannot write '" + plan("p.pdf").string() +
+                       "': a PDF page is at most 5080 mm on a side (14400 points), and the stock is 6000 x 4000 mm; "
+                       "--dxf and --eps take any size\n"),
+            std::string::npos)
+    << r.err;
+  EXPECT_EQ(filesIn(plans()), std::set<std::string>{"p.dxf"});
+
+  // Stock too large to draw in any format.
+  clearPlans();
+  const Outcome huge =
+    runTorus({"--stock", "1e308,12,0.155", "--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string()});
+  EXPECT_EQ(huge.status, 1) << huge.err;
+  for (const char* name : {"p.eps", "p.dxf"})
+    EXPECT_NE(huge.err.find("plystack: cannot write '" + plan(name).string() +
+                            "': the stock, 1e+308 x 12 in, is too large to draw: its sides in points (72 an inch) are "
+                            "past the largest number; use smaller stock\n"),
+              std::string::npos)
+      << huge.err;
+  EXPECT_TRUE(filesIn(plans()).empty());
+}
+
 TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
 {
   // An engine option that is not a finite number is refused as the command
@@ -2868,8 +3006,10 @@ TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
     const Outcome r = run({"--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
                            plan("p.pdf").string(), torus.string(), "--", option, "1e308"});
     EXPECT_EQ(r.status, 1) << r.err;
+    // The stock's sides in points are past the largest number: said so.
     for (const char* name : {"p.eps", "p.dxf", "p.pdf"})
-      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "'\n"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("plystack: cannot write '" + plan(name).string() + "': the stock, "), std::string::npos)
+        << r.err;
     EXPECT_TRUE(filesIn(plans()).empty());
   }
 }

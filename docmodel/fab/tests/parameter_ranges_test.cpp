@@ -34,6 +34,16 @@ std::function<std::string(voDMD::Object&)> spoiled(Spoil spoil)
   };
 }
 
+// Runs set() inside a live modification of the attribute, as the integer
+// setters require.
+template <class A, class Set>
+void withMod(A& attribute, Set set)
+{
+  voDMD::TypedMod<A> mod(&attribute);
+  set();
+  mod.send();
+}
+
 TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
 {
   EXPECT_EQ(told(outOfRange(*general)), "");
@@ -80,6 +90,45 @@ TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
       {spoiled<FabPanelParams>([](auto& a) { a.jointType = Value<int>(std::numeric_limits<int>::max()); }),
        "joint type | 2147483647 | one of 0 to 9"},
       {spoiled<FabPanelParams>([](auto& a) { a.seamRadius = Value<double>(nan); }), "seam radius | nan | a finite number"},
+      // Texts as --units takes them, exactly; an empty one shows.
+      {spoiled<FabParams>([](auto& a) { a.units = Value<zeString::CString>(zeString::CString("furlong")); }),
+       "length unit | 'furlong' | one of in, mm, cm and ft"},
+      {spoiled<FabParams>([](auto& a) { a.units = Value<zeString::CString>(zeString::CString("MM")); }),
+       "length unit | 'MM' | one of in, mm, cm and ft"},
+      {spoiled<FabParams>([](auto& a) { a.units = Value<zeString::CString>(zeString::CString("")); }),
+       "length unit | '' | one of in, mm, cm and ft"},
+      // The enumerations, each just past either end.
+      {spoiled<FabPanelParams>([](auto& a) { a.costType = Value<int>(1048576); }),
+       "panel cost type | 1048576 | 0 (perimeter), 1 (convexity) or 2 (compactness)"},
+      {spoiled<FabPanelParams>([](auto& a) { a.costType = Value<int>(-1); }),
+       "panel cost type | -1 | 0 (perimeter), 1 (convexity) or 2 (compactness)"},
+      {spoiled<FabPanelParams>([](auto& a) { withMod(a, [&] { a.setMode(FabPanelParams::Mode(7)); }); }),
+       "panel mode | 7 | one of 0 to 6 (6: none chosen)"},
+      {spoiled<FabPanelParams>([](auto& a) { withMod(a, [&] { a.setMode(FabPanelParams::Mode(-1)); }); }),
+       "panel mode | -1 | one of 0 to 6 (6: none chosen)"},
+      {spoiled<FabSliceParams>([](auto& a) { withMod(a, [&] { a.setDistribution(FabSliceParams::Distribution(4)); }); }),
+       "slice distribution | 4 | one of 0 to 3"},
+      {spoiled<FabSliceParams>([](auto& a) { withMod(a, [&] { a.setRelief(FabSliceParams::Relief(4)); }); }),
+       "notch relief | 4 | one of 0 to 3"},
+      {spoiled<FabSliceParams>([](auto& a) { withMod(a, [&] { a.setRelief(FabSliceParams::Relief(-1)); }); }),
+       "notch relief | -1 | one of 0 to 3"},
+      {spoiled<FabSliceParams>([](auto& a) { withMod(a, [&] { a.setDowel(FabSliceParams::Dowel(6)); }); }),
+       "dowel kind | 6 | one of 0 to 5"},
+      {spoiled<FabSliceParams>([](auto& a) { withMod(a, [&] { a.setDowel(FabSliceParams::Dowel(-1)); }); }),
+       "dowel kind | -1 | one of 0 to 5"},
+      // The slice frame's axes are directions the positions are measured
+      // along: of length 1, the up vector across the normal.
+      {spoiled<FabSliceParams>([](auto& a) { a.frame = Value<zeLinear::AffineMatrix>(zeLinear::AffineMatrix(0.0)); }),
+       "slice normal | (0, 0, 0) | a direction of length 1"},
+      {spoiled<FabSliceParams>([](auto& a) { a.frame = Value<zeLinear::AffineMatrix>(zeLinear::AffineMatrix(2.0)); }),
+       "slice normal | (0, 0, 2) | a direction of length 1"},
+      {spoiled<FabSliceParams>([](auto& a) {
+         zeLinear::AffineMatrix frame;
+         frame.rotateX(0.5);
+         frame[3] = frame[6], frame[4] = frame[7], frame[5] = frame[8];
+         a.frame = Value<zeLinear::AffineMatrix>(frame);
+       }),
+       "slice up vector | (0, -0.479426, 0.877583) | a direction of length 1 at right angles to the slice normal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
