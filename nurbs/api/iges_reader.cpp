@@ -506,52 +506,50 @@ void setBudgets(nu_iges_file& iges, long bytes)
   iges.offsetSpansLeft = iges.offsetSpanBudget;
 }
 
-// The bytes a referrer may copy of the entry: its object and a loop's
-// curves. (The arrays of vertex and edge lists are not counted: a loop
-// takes one edge of them per edge it names.)
-long long bytesOf(nu_iges_entry& e)
+// The bytes of the object (a count past the int range counts as its
+// largest value).
+long long bytesOf(nu_ob* ob)
 {
-  long long total = 0;
-  for (nu_ob* ob : {e.object, e.loops[0], e.loops[1]}) {
-    if (!ob) continue;
-    const int size = nu_size(ob);
-    total += size >= 0 ? size : INT_MAX;
-  }
-  return total;
+  if (!ob) return 0;
+  const int size = nu_size(ob);
+  return size >= 0 ? size : INT_MAX;
 }
 
-// Charges a reference to the entry of directory pointer p against the
-// file's budget; false, the conversion now running given up and the reason
-// said, when what is left does not cover it.
-bool chargeReference(nu_iges_file& iges, nu_iges_entry& e, int p)
+// Takes bytes from what is left of the file's reference budget; false, the
+// conversion now running given up and the reason said, when that does not
+// cover them. what names the copy in the log line.
+bool charge(nu_iges_file& iges, long long bytes, const std::string& what)
 {
-  if (!e.object && !e.loops[0] && !e.loops[1]) return true;
-  if (e.bytes < 0) e.bytes = bytesOf(e);
-  if (e.bytes <= iges.referenceBytesLeft) {
-    iges.referenceBytesLeft -= e.bytes;
+  if (bytes <= iges.referenceBytesLeft) {
+    iges.referenceBytesLeft -= bytes;
     return true;
   }
-  nu__iges_log("ERROR: ID %d TYPE %d %s of %lld bytes referred to once more: the references of a file of %lld bytes"
-               " copy at most %lld bytes, %lld are left.\n",
-               p, e.type, nu__iges_type_name(e.type), e.bytes, iges.fileBytes, iges.referenceBudget,
-               iges.referenceBytesLeft);
+  nu__iges_log("ERROR: %s of %lld bytes copied once more: the references of a file of %lld bytes copy at most %lld"
+               " bytes, %lld are left.\n",
+               what.c_str(), bytes, iges.fileBytes, iges.referenceBudget, iges.referenceBytesLeft);
   nu__iges_why("its references would copy more than the %lld bytes a file of %lld bytes allows", iges.referenceBudget,
                iges.fileBytes);
   nu__iges_give_up();
   return false;
 }
 
-void release(nu_iges_file& iges)
+// Charges a reference to the entry of directory pointer p: its object and
+// a loop's curves, which the referrer may copy. (Vertex and edge lists are
+// not charged as a whole: a loop copies one edge of them per edge it names,
+// charged as it does, nu__iges_charge_copy.)
+bool chargeReference(nu_iges_file& iges, nu_iges_entry& e, int p)
 {
-  for (nu_iges_entry& e : iges.entries) {
-    if (e.object) nu_delete(&e.object);
-    dropArrays(e);
-  }
+  if (e.bytes < 0) e.bytes = bytesOf(e.object) + bytesOf(e.loops[0]) + bytesOf(e.loops[1]);
+  if (e.bytes == 0) return true;
+  char what[96];
+  std::snprintf(what, sizeof what, "ID %d TYPE %d %s", p, e.type, nu__iges_type_name(e.type));
+  return charge(iges, e.bytes, what);
 }
 
-}  // namespace
-
-nu_ob* nu__iges_object(nu_iges_file& iges, int p)
+// The entry of directory pointer p, converted now when it has not been
+// yet, as nu__iges_object; null when p does not resolve, and when the
+// reference would pass the file's budget.
+nu_iges_entry* resolve(nu_iges_file& iges, int p)
 {
   nu_iges_entry* e = nu__iges_entry(iges, p);
   if (!e) return nullptr;
@@ -569,7 +567,35 @@ nu_ob* nu__iges_object(nu_iges_file& iges, int p)
   if (e->givenUp) iges.refersToGivenUp = true;
   if (!chargeReference(iges, *e, p)) return nullptr;
   if (e->object) iges.offsetsBelow = std::max(iges.offsetsBelow, e->offsetDepth);
-  return e->object;
+  return e;
+}
+
+void release(nu_iges_file& iges)
+{
+  for (nu_iges_entry& e : iges.entries) {
+    if (e.object) nu_delete(&e.object);
+    dropArrays(e);
+  }
+}
+
+}  // namespace
+
+nu_ob* nu__iges_object(nu_iges_file& iges, int p)
+{
+  nu_iges_entry* e = resolve(iges, p);
+  return e ? e->object : nullptr;
+}
+
+nu_iges_entry* nu__iges_entry_of_type(nu_iges_file& iges, int p, int type)
+{
+  nu_iges_entry* e = nu__iges_entry(iges, p);
+  if (!e || e->type != type) return nullptr;
+  return resolve(iges, p);
+}
+
+bool nu__iges_charge_copy(nu_iges_file& iges, nu_ob* ob, const char* what)
+{
+  return charge(iges, bytesOf(ob), what);
 }
 
 int Nu_read_iges(std::FILE* file, nu_ob** result)

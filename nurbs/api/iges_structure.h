@@ -124,7 +124,7 @@ struct nu_iges_file {
 // one fit's own bound (NU_LSQ_MAX_REFIT_SPANS); an offset whose fit would
 // pass what is left is given up.
 constexpr long long NU_IGES_REFERENCE_BYTES_PER_BYTE = 256;
-constexpr long long NU_IGES_MIN_REFERENCE_BYTES = 16LL << 20;
+constexpr long long NU_IGES_MIN_REFERENCE_BYTES = 4LL << 20;
 constexpr long long NU_IGES_BYTES_PER_OFFSET_SPAN = 16;
 
 // The most offset surfaces (140) stacked one on another that are
@@ -200,3 +200,17 @@ const char* nu__iges_type_name(int type);
 // the conversion now running is given up, the reason said.
 // The object stays the entry's.
 nu_ob* nu__iges_object(nu_iges_file& file, int p);
+
+// The entry of directory pointer p when it is of that type, converted now
+// when it has not been yet (as nu__iges_object): for the entities whose
+// conversion fills arrays of their entry (vertex lists, edge lists,
+// loops). Null otherwise, and null when the reference would pass the
+// file's budget.
+nu_iges_entry* nu__iges_entry_of_type(nu_iges_file& file, int p, int type);
+
+// Charges a copy of the object (a part of another entity's arrays, such as
+// one edge of an edge list that a loop takes) against the file's
+// reference budget; false, the conversion now running given up and the
+// reason said (what names the copy in the log), when what is left does
+// not cover it. Cost: a walk over the object.
+bool nu__iges_charge_copy(nu_iges_file& file, nu_ob* ob, const char* what);

@@ -28,6 +28,7 @@ namespace {
 
 using nurbs_test::IgesEntity;
 using nurbs_test::igesText;
+using nurbs_test::parametricSplineFile;
 using nurbs_test::Point3;
 using nurbs_test::real;
 using nurbs_test::streamOf;
@@ -531,16 +532,6 @@ std::string nestedFile(int type, int width, int depth)
   return igesText(entities).text();
 }
 
-// One parametric spline (112) of n cubic segments: the line from the
-// origin to (n, 0, 0), segment k being x = k + s.
-std::string parametricSplineFile(int n)
-{
-  std::string record = "112,3,3,3," + std::to_string(n);
-  for (int k = 0; k <= n; ++k) record += "," + real(k);
-  for (int k = 0; k <= n; ++k) record += "," + real(k) + ",1.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.";
-  return igesText({{112, record + ";"}}).text();
-}
-
 // A B-spline curve (126) of one span of the degree along the x axis, or a
 // surface (128) of one span of degree mu by mv over the unit square.
 std::string splineCurve(int degree)
@@ -578,14 +569,41 @@ TEST_F(IgesReaderTest, ReferencesCopyNoMoreThanTheFileAllows)
     ASSERT_FALSE(text.empty()) << name;
     const std::string log = logOf(text);
     EXPECT_EQ(objects().size(), 0u) << name;
-    EXPECT_NE(log.find(" bytes referred to once more: the references of a file of "), std::string::npos) << name;
-    EXPECT_NE(log.find(": its references would copy more than the 16777216 bytes a file of "), std::string::npos)
+    EXPECT_NE(log.find(" bytes copied once more: the references of a file of "), std::string::npos) << name;
+    EXPECT_NE(log.find(": its references would copy more than the 4194304 bytes a file of "), std::string::npos)
         << name;
   }
   EXPECT_EQ(read(nestedFile(402, 10, 3)), 1000);
   EXPECT_EQ(read(nestedFile(308, 10, 3)), 1000);
   ASSERT_EQ(read(nestedFile(102, 10, 3)), 1);
   EXPECT_EQ(reinterpret_cast<nu_curve*>(result_)->nbs, 1000);
+}
+
+// A loop copies one edge of an edge list per edge it names: each copy is
+// charged, so a loop naming one long edge thousands of times stops at the
+// file's budget.
+TEST_F(IgesReaderTest, LoopEdgesCopyNoMoreThanTheFileAllows)
+{
+  std::string curve = "126,399,1,0,0,1,0,0.";
+  for (int k = 0; k <= 399; ++k) curve += "," + std::to_string(k) + ".";
+  curve += ",399.";
+  for (int k = 0; k <= 399; ++k) curve += ",1.";
+  for (int k = 0; k <= 399; ++k) curve += "," + std::to_string(k) + ".,0.,0.";
+  curve += ",0.,399.,0.,0.,0.;";
+  std::string loop = "508,400";
+  for (int k = 0; k < 400; ++k) loop += ",0,7,1,1,0";
+  const std::string subordinate = "00010000";
+  const std::string text = igesText({{510, "510,11,1,1,9;"},
+                                     {126, curve, subordinate},
+                                     {502, "502,2,0.,0.,0.,399.,0.,0.;", subordinate},
+                                     {504, "504,1,3,5,1,5,2;", subordinate},
+                                     {508, loop + ";", subordinate},
+                                     {108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;", subordinate}})
+                               .text();
+  const std::string log = logOf(text);
+  EXPECT_EQ(objects().size(), 0u);
+  EXPECT_NE(log.find("ERROR: an edge of an edge list of "), std::string::npos);
+  EXPECT_NE(log.find("ERROR: ID 9 TYPE 508 "), std::string::npos);
 }
 
 // The least-squares fits of a file's offset surfaces share one budget: of
