@@ -157,8 +157,8 @@ bool countAfter(const std::string& text, std::size_t at, char letter, long* coun
 }
 
 // The terminate line's counts, found from the last 'S' among the last 250
-// bytes, and the file's size; the file position is put back. Counts must be non-negative and
-// fit in the file as 80-column lines.
+// bytes, and the file's size; the file position is put back. Counts must
+// be non-negative and fit in the file as 80-column lines.
 bool readTerminateLine(std::FILE* file, SectionCounts* counts, long* bytes)
 {
   const long here = std::ftell(file);

@@ -34,7 +34,7 @@ struct nu_iges_entry {
   std::string failure;     // why its last conversion failed ("" when it did not)
   std::string caveat;      // what its object is not sure of ("" when nothing)
   int offsetDepth = 0;     // offset surfaces stacked in its object (one on another)
-  long long bytes = -1;    // bytes of its object and loop curves, measured when first referred to (-1 not yet)
+  long long bytes = -1;    // bytes of its object and loop curves, once referred to (-1 not yet)
   std::vector<double> vertices;      // 3 per vertex, of a vertex list
   std::vector<nu_ob*> edgeCurves;    // owned, of an edge list (null where an edge gave none)
   bool listed = false;               // a vertex or edge list read (its arrays filled)
