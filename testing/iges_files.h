@@ -143,6 +143,16 @@ inline std::string quarterRing()
   return r + ",0.,1.,0.,1.;";
 }
 
+// One parametric spline (112) of n cubic segments: the line from the
+// origin to (n, 0, 0), segment k being x = k + s.
+inline std::string parametricSplineFile(int n)
+{
+  std::string record = "112,3,3,3," + std::to_string(n);
+  for (int k = 0; k <= n; ++k) record += "," + real(k);
+  for (int k = 0; k <= n; ++k) record += "," + real(k) + ",1.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.";
+  return igesText({{112, record + ";"}}).text();
+}
+
 // A temporary stream holding the bytes, positioned at the start; closed by
 // the owner.
 inline std::FILE* streamOf(const std::string& bytes)

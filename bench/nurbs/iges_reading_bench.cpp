@@ -4,13 +4,17 @@
 // surface, and 50,000 lines and cubic splines), read by Nu_read_iges
 // beside Open CASCADE's IGESControl_Reader with the transfer of all roots
 // (when installed: scripts/bench-peers). Reported per run: the faces read
-// (kernel faces, Open CASCADE faces of the shape transferred).
+// (kernel faces, Open CASCADE faces of the shape transferred). Beside them,
+// files whose work once grew with their nesting or faster than their size:
+// the hostile inputs of the reader's tests and a parametric spline (112)
+// of n segments made at run time (its time grows with n).
 
 #include "bench/quiet_stdout.h"
 #include "bench/temp_folder.h"
 #include "nurbs/api/iges_reader.h"
 #include "testing/iges_files.h"
 #include "testing/iges_real_files.h"
+#include "testing/source_tree.h"
 #include "nurbs/core/generic.h"
 #include "nurbs/core/startup.h"
 
@@ -18,6 +22,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,6 +154,43 @@ void BM_OcctIgesRead(benchmark::State& state)
 }
 #endif
 
+// Reads the bytes once per iteration; the objects read are counted.
+void readBytes(benchmark::State& state, const std::string& bytes, const std::string& label)
+{
+  nu_init();
+  int objects = 0;
+  for (auto _ : state) {
+    std::FILE* file = nurbs_test::streamOf(bytes);
+    nu_ob* result = nullptr;
+    objects = Nu_read_iges(file, &result);
+    std::fclose(file);
+    state.PauseTiming();
+    nu_delete(&result);
+    state.ResumeTiming();
+  }
+  state.SetLabel(label);
+  state.counters["objects"] = objects;
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+const char* const kHostile[] = {"R6-iges-nested-groups-10-wide-6-deep.igs",
+                                "R6-iges-100-offsets-of-one-bicubic-14x14.igs"};
+
+void BM_KernelIgesReadHostile(benchmark::State& state)
+{
+  const std::string name = kHostile[state.range(0)];
+  std::ifstream in(quillon::test::sourcePath("nurbs/api/tests/data/iges_hostile/" + name), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  readBytes(state, bytes, name);
+}
+
+// One parametric spline of n cubic segments along the x axis.
+void BM_KernelIgesReadParametricSpline(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  readBytes(state, nurbs_test::parametricSplineFile(n), std::to_string(n) + " segments");
+}
+
 void fileArguments(benchmark::internal::Benchmark* b)
 {
   for (int k = 0; k <= static_cast<int>(benchFiles().size()); ++k) b->Arg(k);
@@ -157,6 +199,8 @@ void fileArguments(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_KernelIgesRead)->Apply(fileArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelIgesReadHostile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelIgesReadParametricSpline)->RangeMultiplier(4)->Range(5000, 80000)->Unit(benchmark::kMillisecond);
 #ifdef QUILLON_PEER_OCCT_IGES
 BENCHMARK(BM_OcctIgesRead)->Apply(fileArguments)->Unit(benchmark::kMillisecond);
 #endif

@@ -9,6 +9,7 @@
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
 #include "nurbs/core/generic.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/point_records.h"
@@ -304,6 +305,19 @@ bool nonDecreasing(const std::vector<double>& knots, int type)
   return true;
 }
 
+// Whether the kernel's object files hold a spline of that degree (what the
+// reader makes must write and read back); the degree refused is said
+// otherwise.
+bool degreeHeld(int type, int degree, const char* direction)
+{
+  if (degree <= NU_FILE_MAX_DEGREE) return true;
+  nu__iges_log("ERROR: (IGES type %d) degree %d%s is above %d, the highest the kernel's object files hold.\n", type,
+               degree, direction, NU_FILE_MAX_DEGREE);
+  nu__iges_why("its degree %d%s is above %d, the highest the kernel's object files hold", degree, direction,
+               NU_FILE_MAX_DEGREE);
+  return false;
+}
+
 // Rational B-spline curve: K, M, PROP1..4, knots, weights, points, V0, V1.
 int convertSplineCurve(nu_iges_params& p, nu_ob** out)
 {
@@ -313,6 +327,7 @@ int convertSplineCurve(nu_iges_params& p, nu_ob** out)
   p.integer();
   const int periodic = p.integer();
   const long long spans = static_cast<long long>(K) - M + 1;
+  if (!degreeHeld(126, M, "")) return -2;
   if (M < 1 || spans < 1 || !credible(p, 2.0 * K + M + 2 + 3.0 * (K + 1.0))) return -2;
   const std::vector<double> knots = p.reals(static_cast<std::size_t>(K + M + 2));
   if (!nonDecreasing(knots, 126)) return -2;
@@ -654,6 +669,7 @@ int convertSplineSurface(nu_iges_params& p, nu_ob** out)
   const int periodicU = p.integer(), periodicV = p.integer();
   const long long nu = static_cast<long long>(K1) - M1 + 1, nv = static_cast<long long>(K2) - M2 + 1;
   nu__iges_log("typ 128   nu, nv  %lld, %lld    mu, mv  %d,%d\n", nu, nv, M1, M2);
+  if (!degreeHeld(128, M1, " in u") || !degreeHeld(128, M2, " in v")) return -2;
   if (M1 < 1 || M2 < 1 || nu < 1 || nv < 1) return -2;
   if (!credible(p, 2.0 * K1 + M1 + 2.0 * K2 + M2 + 4 + 4 * (K1 + 1.0) * (K2 + 1.0))) return -2;
   const long long points = (static_cast<long long>(K1) + 1) * (static_cast<long long>(K2) + 1);
@@ -904,7 +920,8 @@ int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 
 // Offset surface: NX, NY, NZ (not read), D, the surface pointer. An
 // offset stacked on NU_IGES_MAX_OFFSET_DEPTH others, and one whose
-// least-squares fit reaches its bound of work, is given up.
+// least-squares fit reaches its own bound of work or what is left of the
+// file's, is given up.
 int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   p.reals(3);
@@ -924,11 +941,21 @@ int convertOffset(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     return -4;
   }
   int status = 0;
-  nu_surface* offset = nu_srf_offset(reinterpret_cast<nu_surface*>(srf), distance, 0.001, 0, &status);
+  const long long allowed = file.offsetSpansLeft;
+  long long spans = allowed;
+  nu_surface* offset = nu_srf_offset(reinterpret_cast<nu_surface*>(srf), distance, 0.001, 0, &status, &spans);
   nu_delete(&srf);
-  if (status == 4) {
+  file.offsetSpansLeft -= spans;
+  if (status == 4 && allowed >= NU_LSQ_MAX_REFIT_SPANS) {
     nu__iges_log("ERROR: (IGES type 140) offset surface: its least-squares fit would make more than %lld spans:"
                  " not approximated.\n", NU_LSQ_MAX_REFIT_SPANS);
+    nu__iges_give_up();
+  } else if (status == 4) {
+    nu__iges_log("ERROR: (IGES type 140) offset surface: the least-squares fits of the file's offset surfaces may"
+                 " make %lld spans together (a file of %lld bytes), %lld are left and its fit would make more:"
+                 " not approximated.\n", file.offsetSpanBudget, file.fileBytes, allowed);
+    nu__iges_why("the fits of the file's offset surfaces would make more than the %lld spans a file of %lld bytes"
+                 " allows", file.offsetSpanBudget, file.fileBytes);
     nu__iges_give_up();
   }
   if (!offset || status != 0) {

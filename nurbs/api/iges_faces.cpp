@@ -274,10 +274,7 @@ std::size_t outerBoundary(const std::vector<nu_boundary*>& boundaries)
 // The entry of the pointer when it is of the type, converted first.
 nu_iges_entry* entryOfType(nu_iges_file& file, int pointer, int type)
 {
-  nu_iges_entry* e = nu__iges_entry(file, pointer);
-  if (!e || e->type != type) return nullptr;
-  nu__iges_object(file, pointer);
-  return e;
+  return nu__iges_entry_of_type(file, pointer, type);
 }
 
 // The point of a vertex list at a 1-based index; false outside it.
@@ -567,7 +564,13 @@ int nu__iges_loop(nu_iges_file& file, nu_iges_entry& entry, nu_iges_params& p)
       status = -3;
       break;
     }
-    nu_curve* crv = curveOf(edges->edgeCurves[static_cast<std::size_t>(index - 1)]);
+    nu_ob* edge = edges->edgeCurves[static_cast<std::size_t>(index - 1)];
+    if (!nu__iges_charge_copy(file, edge, "an edge of an edge list")) {
+      if (pcurve) nu_db_crv(&pcurve);
+      status = -4;
+      break;
+    }
+    nu_curve* crv = curveOf(edge);
     if (crv && agrees == 0) nu_crv_dir_rev(crv);
     joinToLoop(loop3, crv);
     if (!pcurve) everyEdgeHasPcurve = false;

@@ -9,8 +9,10 @@
 #include "nurbs/core/object_list.h"
 #include "nurbs/core/point_records.h"
 #include "nurbs/surfaces/point_objects.h"
+#include "nurbs/surfaces/row_column_fitting.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -155,13 +157,14 @@ bool countAfter(const std::string& text, std::size_t at, char letter, long* coun
 }
 
 // The terminate line's counts, found from the last 'S' among the last 250
-// bytes; the file position is put back. Counts must be non-negative and
-// fit in the file as 80-column lines.
-bool readTerminateLine(std::FILE* file, SectionCounts* counts)
+// bytes, and the file's size; the file position is put back. Counts must
+// be non-negative and fit in the file as 80-column lines.
+bool readTerminateLine(std::FILE* file, SectionCounts* counts, long* bytes)
 {
   const long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file);
+  *bytes = size;
   const long tail = size < 250 ? size : 250;
   std::string text(static_cast<std::size_t>(tail), '\0');
   bool ok = size >= 0 && std::fseek(file, size - tail, SEEK_SET) == 0 &&
@@ -394,6 +397,7 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
   if (!outerCaveat.empty()) nu__iges_caveat("%s", outerCaveat.c_str());
   if (status >= 0) {
     e.object = ob;
+    e.bytes = -1;
     e.failure.clear();
   } else {
     e.failure = why.empty() ? failureOf(type, status) : why;
@@ -492,17 +496,60 @@ int assemble(nu_iges_file& iges, nu_ob** result)
   return n;
 }
 
-void release(nu_iges_file& iges)
+// The file's budgets for its size (iges_structure.h).
+void setBudgets(nu_iges_file& iges, long bytes)
 {
-  for (nu_iges_entry& e : iges.entries) {
-    if (e.object) nu_delete(&e.object);
-    dropArrays(e);
-  }
+  iges.fileBytes = bytes;
+  iges.referenceBudget = std::max(NU_IGES_MIN_REFERENCE_BYTES, NU_IGES_REFERENCE_BYTES_PER_BYTE * bytes);
+  iges.referenceBytesLeft = iges.referenceBudget;
+  iges.offsetSpanBudget = std::max(NU_LSQ_MAX_REFIT_SPANS, bytes / NU_IGES_BYTES_PER_OFFSET_SPAN);
+  iges.offsetSpansLeft = iges.offsetSpanBudget;
 }
 
-}  // namespace
+// The bytes of the object (a count past the int range counts as its
+// largest value).
+long long bytesOf(nu_ob* ob)
+{
+  if (!ob) return 0;
+  const int size = nu_size(ob);
+  return size >= 0 ? size : INT_MAX;
+}
 
-nu_ob* nu__iges_object(nu_iges_file& iges, int p)
+// Takes bytes from what is left of the file's reference budget; false, the
+// conversion now running given up and the reason said, when that does not
+// cover them. what names the copy in the log line.
+bool charge(nu_iges_file& iges, long long bytes, const std::string& what)
+{
+  if (bytes <= iges.referenceBytesLeft) {
+    iges.referenceBytesLeft -= bytes;
+    return true;
+  }
+  nu__iges_log("ERROR: %s of %lld bytes copied once more: the references of a file of %lld bytes copy at most %lld"
+               " bytes, %lld are left.\n",
+               what.c_str(), bytes, iges.fileBytes, iges.referenceBudget, iges.referenceBytesLeft);
+  nu__iges_why("its references would copy more than the %lld bytes a file of %lld bytes allows", iges.referenceBudget,
+               iges.fileBytes);
+  nu__iges_give_up();
+  return false;
+}
+
+// Charges a reference to the entry of directory pointer p: its object and
+// a loop's curves, which the referrer may copy. (Vertex and edge lists are
+// not charged as a whole: a loop copies one edge of them per edge it names,
+// charged as it does, nu__iges_charge_copy.)
+bool chargeReference(nu_iges_file& iges, nu_iges_entry& e, int p)
+{
+  if (e.bytes < 0) e.bytes = bytesOf(e.object) + bytesOf(e.loops[0]) + bytesOf(e.loops[1]);
+  if (e.bytes == 0) return true;
+  char what[96];
+  std::snprintf(what, sizeof what, "ID %d TYPE %d %s", p, e.type, nu__iges_type_name(e.type));
+  return charge(iges, e.bytes, what);
+}
+
+// The entry of directory pointer p, converted now when it has not been
+// yet, as nu__iges_object; null when p does not resolve, and when the
+// reference would pass the file's budget.
+nu_iges_entry* resolve(nu_iges_file& iges, int p)
 {
   nu_iges_entry* e = nu__iges_entry(iges, p);
   if (!e) return nullptr;
@@ -518,8 +565,37 @@ nu_ob* nu__iges_object(nu_iges_file& iges, int p)
     --iges.depth;
   }
   if (e->givenUp) iges.refersToGivenUp = true;
+  if (!chargeReference(iges, *e, p)) return nullptr;
   if (e->object) iges.offsetsBelow = std::max(iges.offsetsBelow, e->offsetDepth);
-  return e->object;
+  return e;
+}
+
+void release(nu_iges_file& iges)
+{
+  for (nu_iges_entry& e : iges.entries) {
+    if (e.object) nu_delete(&e.object);
+    dropArrays(e);
+  }
+}
+
+}  // namespace
+
+nu_ob* nu__iges_object(nu_iges_file& iges, int p)
+{
+  nu_iges_entry* e = resolve(iges, p);
+  return e ? e->object : nullptr;
+}
+
+nu_iges_entry* nu__iges_entry_of_type(nu_iges_file& iges, int p, int type)
+{
+  nu_iges_entry* e = nu__iges_entry(iges, p);
+  if (!e || e->type != type) return nullptr;
+  return resolve(iges, p);
+}
+
+bool nu__iges_charge_copy(nu_iges_file& iges, nu_ob* ob, const char* what)
+{
+  return charge(iges, bytesOf(ob), what);
 }
 
 int Nu_read_iges(std::FILE* file, nu_ob** result)
@@ -527,7 +603,8 @@ int Nu_read_iges(std::FILE* file, nu_ob** result)
   if (!file || !result) return -1;
   *result = nullptr;
   SectionCounts counts;
-  if (!readTerminateLine(file, &counts)) return -2;
+  long bytes = 0;
+  if (!readTerminateLine(file, &counts, &bytes)) return -2;
   nu__iges_log("File has S %ld  G %ld  D %ld  P %ld\n", counts.start, counts.global,
                counts.directory, counts.parameter);
   const long entities = counts.directory / 2;
@@ -544,6 +621,7 @@ int Nu_read_iges(std::FILE* file, nu_ob** result)
   nu__iges_progress(3, count, 0);
 
   nu_iges_file iges;
+  setBudgets(iges, bytes);
   int nullEntities = 0;
   if (!readDirectory(lines, entities, iges, &nullEntities)) return -5;
   nu__iges_log("Read D section\n");

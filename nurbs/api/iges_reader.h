@@ -11,12 +11,18 @@
 // log. A failing entity is logged and left out; it never ends the read. A
 // numeric parameter that is not a finite number ("NaN", "inf", 1.0D999,
 // "1.5."), an integer parameter that holds a real ("3.0", "1.0E1"), and a
-// B-spline curve whose knots go back fail their entity, named in the log. Work is bounded: an offset surface
-// stacked on more than NU_IGES_MAX_OFFSET_DEPTH (iges_structure.h) others,
-// and a boundary curve whose pullback onto its surface spends
-// NU_PULLBACK_SEARCHES (trimmed_surfaces.h) closest-point searches, are
-// given up, with the entities that refer to them, and not tried again in
-// the second pass. Entities refer to others by directory
+// B-spline curve whose knots go back fail their entity, named in the log;
+// so does a B-spline curve or surface of a degree above the highest the
+// kernel's object files hold (NU_FILE_MAX_DEGREE, object_file.h). Work is
+// bounded, and grows with the file's size, never with the nesting of its
+// entities: an offset surface stacked on more than NU_IGES_MAX_OFFSET_DEPTH
+// (iges_structure.h) others, one whose fit would pass the budget of the
+// file's offset fits, an entity whose references would copy more than the
+// file's reference budget (groups, subfigures and composite curves nested
+// in one another, iges_structure.h), and a boundary curve whose pullback
+// onto its surface spends NU_PULLBACK_SEARCHES (trimmed_surfaces.h)
+// closest-point searches, are given up, said in the log, with the entities
+// that refer to them, and not tried again in the second pass. Entities refer to others by directory
 // pointer; a referenced entity is converted when first needed, wherever it
 // stands in the file, so forward references and matrices placed after
 // their users are honoured (a reference cycle leaves the entities on it

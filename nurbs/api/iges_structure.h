@@ -34,6 +34,7 @@ struct nu_iges_entry {
   std::string failure;     // why its last conversion failed ("" when it did not)
   std::string caveat;      // what its object is not sure of ("" when nothing)
   int offsetDepth = 0;     // offset surfaces stacked in its object (one on another)
+  long long bytes = -1;    // bytes of its object and loop curves, once referred to (-1 not yet)
   std::vector<double> vertices;      // 3 per vertex, of a vertex list
   std::vector<nu_ob*> edgeCurves;    // owned, of an edge list (null where an edge gave none)
   bool listed = false;               // a vertex or edge list read (its arrays filled)
@@ -104,7 +105,27 @@ struct nu_iges_file {
   // was given up, and the most offset surfaces stacked in their objects.
   bool refersToGivenUp = false;
   int offsetsBelow = 0;
+  // The file's budgets of work (below), set for its size when the read
+  // starts: what references may still copy, and what the least-squares
+  // fits of offset surfaces may still make.
+  long long fileBytes = 0;
+  long long referenceBudget = 0, referenceBytesLeft = 0;
+  long long offsetSpanBudget = 0, offsetSpansLeft = 0;
 };
+
+// The budgets of one read, both growing with the file's size and never
+// with the nesting of its entities. Every reference to another entity's
+// object is charged that object's bytes (a referrer copies or converts
+// what it refers to): together at most NU_IGES_REFERENCE_BYTES_PER_BYTE
+// times the file's bytes, and at least NU_IGES_MIN_REFERENCE_BYTES; a
+// reference beyond that gives the referring entity up. The least-squares
+// fits of the file's offset surfaces make at most one span per
+// NU_IGES_BYTES_PER_OFFSET_SPAN bytes of the file together, and at least
+// one fit's own bound (NU_LSQ_MAX_REFIT_SPANS); an offset whose fit would
+// pass what is left is given up.
+constexpr long long NU_IGES_REFERENCE_BYTES_PER_BYTE = 256;
+constexpr long long NU_IGES_MIN_REFERENCE_BYTES = 4LL << 20;
+constexpr long long NU_IGES_BYTES_PER_OFFSET_SPAN = 16;
 
 // The most offset surfaces (140) stacked one on another that are
 // converted: each approximates the one below by a finer surface, so the
@@ -174,6 +195,22 @@ const char* nu__iges_type_name(int type);
 // has not been yet (with its transformation applied); null when p does not
 // resolve, the entity is not to be converted (use flag), its conversion
 // failed in this pass, it is on the chain of conversions now running, or
-// that chain is NU_IGES_MAX_REFERENCE_DEPTH long already.
+// that chain is NU_IGES_MAX_REFERENCE_DEPTH long already; null too when its
+// bytes would pass what is left of the file's reference budget, and then
+// the conversion now running is given up, the reason said.
 // The object stays the entry's.
 nu_ob* nu__iges_object(nu_iges_file& file, int p);
+
+// The entry of directory pointer p when it is of that type, converted now
+// when it has not been yet (as nu__iges_object): for the entities whose
+// conversion fills arrays of their entry (vertex lists, edge lists,
+// loops). Null otherwise, and null when the reference would pass the
+// file's budget.
+nu_iges_entry* nu__iges_entry_of_type(nu_iges_file& file, int p, int type);
+
+// Charges a copy of the object (a part of another entity's arrays, such as
+// one edge of an edge list that a loop takes) against the file's
+// reference budget; false, the conversion now running given up and the
+// reason said (what names the copy in the log), when what is left does
+// not cover it. Cost: a walk over the object.
+bool nu__iges_charge_copy(nu_iges_file& file, nu_ob* ob, const char* what);

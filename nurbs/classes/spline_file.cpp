@@ -14,11 +14,6 @@
 
 namespace {
 
-// Degrees above this are refused by the reader: no evaluator of the kernel
-// works with them, and a file must not make the reader build chains of
-// nodes that its bytes do not back.
-constexpr int kMaxReadDegree = 64;
-
 const char* typeName(int ctype)
 {
   switch (ctype) {
@@ -190,7 +185,7 @@ int nu__spline_read(void* stream, nu_ob* ob)
   int header[6];
   if (nu_fread_ints(header, 6, stream) != 6) return -1;
   int dim = header[0], form = header[1], m = header[3], n = header[4], rat = header[5];
-  if (dim < 1 || form < -2 || form > 2 || m < 1 || m > kMaxReadDegree || n < 1 || rat < -1 ||
+  if (dim < 1 || form < -2 || form > 2 || m < 1 || m > NU_FILE_MAX_DEGREE || n < 1 || rat < -1 ||
       rat > 1)
     return -1;
   long long total = static_cast<long long>(n) + 2LL * m - 1;

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Degrees above this are refused by the reader.
-constexpr int kMaxReadDegree = 64;
-
 const char* typeName(int stype)
 {
   switch (stype) {
@@ -222,7 +219,7 @@ int nu__surface_read(void* stream, nu_ob* ob)
   const int dim = h[0], formu = h[1], formv = h[2], mu = h[4], mv = h[5], nu = h[6], nv = h[7];
   const int ratu = h[8], ratv = h[9], poleu = h[10], polev = h[11];
   if (dim < 1 || formu < 0 || formu > 2 || formv < 0 || formv > 2 || mu < 1 || mv < 1 ||
-      mu > kMaxReadDegree || mv > kMaxReadDegree || nu < 1 || nv < 1 || ratu < -1 || ratu > 1 ||
+      mu > NU_FILE_MAX_DEGREE || mv > NU_FILE_MAX_DEGREE || nu < 1 || nv < 1 || ratu < -1 || ratu > 1 ||
       ratv < -1 || ratv > 1 || poleu < 0 || poleu > 3 || polev < 0 || polev > 3)
     return -1;
   const long long columns = static_cast<long long>(nu) + 2LL * mu - 1;

@@ -24,7 +24,7 @@ std::vector<double> realOf(const nu_spline* bs, const nu_cnode* c)
   return p;
 }
 
-const nu_cnode* lastNode(const nu_spline* bs) { return nu_bs_node_at(bs, bs->n + bs->m - 1); }
+const nu_cnode* lastNode(const nu_spline* bs) { return nu_bs_last_point_node(bs); }
 
 double weight(const nu_spline* bs, const nu_cnode* c) { return bs->rat ? c->Pw[bs->dim] : 1.0; }
 

@@ -11,6 +11,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+thread_local long long formNodes = 0;
+
+}  // namespace
+
+long long nu__bs_form_nodes() { return formNodes; }
+
 int nu_q_bs_prc(const nu_spline* bs)
 {
   if (!bs) return 0;
@@ -48,6 +56,7 @@ void nu_set_form_bs(nu_spline* bs)
       k = std::max(k, NU_tol_mach);
     }
   }
+  formNodes += static_cast<long long>(bs->n) + 2LL * bs->m - 1;
   bs->form = nu_q_bsp(bs, k, e);
 }
 

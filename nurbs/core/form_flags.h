@@ -10,6 +10,10 @@ int nu_get_form_bs(nu_spline* bs);
 // Computes and stores the form; single Bezier spans of degree 1 or 2 are
 // always open. Nothing for null.
 void nu_set_form_bs(nu_spline* bs);
+// The nodes of the splines whose form nu_set_form_bs has worked out on the
+// calling thread, in all since it started: what working out forms costs
+// (each walks the whole spline).
+long long nu__bs_form_nodes();
 nu_spline* nu_set_form_bs_invalid(nu_spline* bs);
 int nu_set_form_bs_value(nu_spline* bs, int value);
 // Classifies and stores ctype: one span of degree 1 LINE; one quadratic span

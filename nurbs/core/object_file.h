@@ -14,6 +14,14 @@
 
 #include <vector>
 
+// The highest degree (in either direction of a surface) a spline or
+// surface of an object file may have: the readers refuse more (no
+// evaluator of the kernel works with them, and a file must not make the
+// reader build chains of nodes that its bytes do not back), so readers of
+// other formats refuse more too, and what they make can be written and
+// read back.
+constexpr int NU_FILE_MAX_DEGREE = 64;
+
 nu_stream_fn nu_init_fread(nu_stream_fn fn);
 nu_stream_fn nu_init_fwrite(nu_stream_fn fn);
 nu_print_fn nu_init_prstr(nu_print_fn fn);

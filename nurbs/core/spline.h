@@ -108,8 +108,12 @@ void nu_set_bs_dup_kn(const nu_spline* src, nu_spline* dst);
 // (before a whole knot vector is written again).
 void nu__bs_release_knots(nu_spline* bs);
 
-// The control-point node k steps after node0.
+// The control-point node k steps after node0. O(k).
 nu_cnode* nu_bs_node_at(const nu_spline* bs, int k);
+// The node of the last control point, m - 1 nodes after noden (the node
+// nu_bs_node_at(bs, n + m - 1) reaches from node0), or null when the chain
+// ends before it. O(m) whatever the span count.
+nu_cnode* nu_bs_last_point_node(const nu_spline* bs);
 // The last node of the run of equal knots that starts at c; *length (may be
 // null) receives the run's length.
 const nu_cnode* nu_bs_run_end(const nu_cnode* c, int* length);

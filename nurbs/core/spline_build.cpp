@@ -242,6 +242,13 @@ nu_cnode* nu_bs_node_at(const nu_spline* bs, int k)
   return c;
 }
 
+nu_cnode* nu_bs_last_point_node(const nu_spline* bs)
+{
+  nu_cnode* c = bs->noden;
+  for (int i = 1; i < bs->m && c; ++i) c = c->next;
+  return c;
+}
+
 const nu_cnode* nu_bs_run_end(const nu_cnode* c, int* length)
 {
   int run = 1;

@@ -20,7 +20,8 @@ int nu_set_pt_soe_bs(nu_spline* bs, int end, double* point)
   if (!bs || !bs->node0 || !bs->noden) return -1;
   int d = bs->dim;
   if (nu_q_bs_msek(bs, end)) {
-    const double* pw = end == 0 ? bs->node0->Pw : nu_bs_node_at(bs, bs->n + bs->m - 1)->Pw;
+    const nu_cnode* last = end == 0 ? bs->node0 : nu_bs_last_point_node(bs);
+    const double* pw = last ? last->Pw : nullptr;
     if (!pw) return -1;
     double w = bs->rat == -1 ? pw[d] : 1.0;
     for (int i = 0; i < d; ++i) point[i] = pw[i] / w;

@@ -70,17 +70,28 @@ void nu_crv_merge_bs_G1(nu_curve* crv)
 {
   if (!crv || !crv->bs0 || crv->nbs < 2) return;
   const std::vector<nu_spline*> all = nu_ring::members(crv->bs0);
+  // Whether each spline joins the one before it with G1 continuity, asked
+  // of the splines as given: a merge keeps the end it grows by, and testing
+  // the grown spline would cost all of it at every join.
+  std::vector<char> joins(all.size(), 0);
+  for (std::size_t k = 1; k < all.size(); ++k) joins[k] = nu_q_bs2_G1(all[k - 1], all[k]) ? 1 : 0;
+  // A spline that grew has its form (a walk over all of it) worked out
+  // once, after its last merge.
+  std::vector<nu_spline*> grown;
   nu_spline* P = nullptr;
-  for (nu_spline* S : all) {
-    if (P && nu_q_bs2_G1(P, S) && matchForms(P, S)) {
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    nu_spline* S = all[k];
+    if (P && joins[k] && matchForms(P, S)) {
       if (S == crv->bs0) crv->bs0 = P;
       if (crv->bs == S) crv->bs = P;
-      nu_bs_merge(P, &S);
+      nu_bs_merge_no_form(P, &S);
+      if (grown.empty() || grown.back() != P) grown.push_back(P);
       if (--crv->nbs < 2) break;
     } else {
       P = S;
     }
   }
+  for (nu_spline* bs : grown) nu_get_form_bs(bs);
 }
 
 void nu_crv_bs_merge(double t0, nu_curve* crv)

@@ -137,11 +137,11 @@ std::vector<double> values(nu_cpoint* chain)
   return v;
 }
 
-nu_surface* generalOffset(nu_surface* s, double d, double tol, int n, int* status)
+nu_surface* generalOffset(nu_surface* s, double d, double tol, int n, int* status, long long* spans)
 {
   if (n < 1) {
     int err = 0;
-    nu_surface* r = nu_srf_off_lsq(s, nullptr, nullptr, d, 0, 0, tol, nullptr, nullptr, nullptr, &err);
+    nu_surface* r = nu_srf_off_lsq(s, nullptr, nullptr, d, 0, 0, tol, nullptr, nullptr, nullptr, &err, spans);
     if (err) *status = err == 2 ? 4 : 3;
     return r;
   }
@@ -159,7 +159,9 @@ nu_surface* generalOffset(nu_surface* s, double d, double tol, int n, int* statu
   return r;
 }
 
-nu_surface* dispatch(nu_surface* s, double d, double tol, int n, int* status)
+// *spans (the fit's allowance on entry) becomes the spans the least-squares
+// fit made, 0 when none ran.
+nu_surface* dispatch(nu_surface* s, double d, double tol, int n, int* status, long long* spans)
 {
   *status = 0;
   nu_surface* r = nullptr;
@@ -173,7 +175,8 @@ nu_surface* dispatch(nu_surface* s, double d, double tol, int n, int* status)
     case NU_TORUS: r = nu_tor_off(s, d, &local); break;
     default: break;
   }
-  return r ? r : generalOffset(s, d, tol, n, status);
+  if (r || n >= 1) *spans = 0;
+  return r ? r : generalOffset(s, d, tol, n, status, spans);
 }
 
 // The distinct knot values of a direction from node0 to noden.
@@ -329,13 +332,20 @@ nu_surface* nu_cne_off(nu_surface* srf, double d, int* status)
   return r;
 }
 
-nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* status)
+nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* status, long long* spans)
 {
   int local = 0;
   int* st = status ? status : &local;
   *st = 0;
+  // The fit's allowance, then the spans it made.
+  long long fit = spans ? *spans : NU_LSQ_MAX_REFIT_SPANS;
+  if (spans) *spans = 0;
   if (!srf || !srf->node0 || !srf->noden) return nullptr;
-  if (srf->stype == NU_SPHERE) return dispatch(srf, d, tol, n, st);
+  if (srf->stype == NU_SPHERE) {
+    nu_surface* r = dispatch(srf, d, tol, n, st, &fit);
+    if (spans) *spans = fit;
+    return r;
+  }
   // Edges 3 (u-min), 1 (u-max), 0 (v-min), 2 (v-max) cut 10% into their end span.
   const nu_srf_box b = nu_srf_domain(srf);
   bool cut[4] = {};
@@ -357,7 +367,8 @@ nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* sta
     if (cut[0]) nu_srf_xtd_v_down(base, at[0]);
     if (cut[2]) nu_srf_xtd_v_up(base, at[2]);
   }
-  nu_surface* r = dispatch(base, d, tol, n, st);
+  nu_surface* r = dispatch(base, d, tol, n, st, &fit);
+  if (spans) *spans = fit;
   if (anyCut) {
     nu_db_srf(&base);
     if (r) {

@@ -20,8 +20,11 @@ struct nu_cpoint;
 // the least-squares fit reports a failure, 4 when the least-squares fit
 // reached its bound of work (NU_LSQ_MAX_REFIT_SPANS, row_column_fitting.h)
 // (whatever surface it made is returned). Null for a null surface or when
-// the method gives nothing.
-nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* status);
+// the method gives nothing. With spans, a budget of the least-squares fit
+// shared by several offsets: on entry the most spans the fit may make
+// (more than NU_LSQ_MAX_REFIT_SPANS counts as that), on return the spans
+// it made (0 when no fit ran).
+nu_surface* nu_srf_offset(nu_surface* srf, double d, double tol, int n, int* status, long long* spans = nullptr);
 
 // Exact offsets of one analytic type (plane or quadrilateral, cylinder,
 // cone, sphere, torus): a new surface, or null when the surface is not of

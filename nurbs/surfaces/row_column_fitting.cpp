@@ -365,8 +365,11 @@ void nu_srf_lsq_target_error(double* maxd, double* minc, nu_surface* R, const nu
 }
 
 nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start, int nu, int nv, double tol,
-                                  double ctol, double* maxd, double* minc, double* avg, int* count, int* err)
+                                  double ctol, double* maxd, double* minc, double* avg, int* count, int* err,
+                                  long long* spans)
 {
+  const long long bound = spans ? std::min(*spans, NU_LSQ_MAX_REFIT_SPANS) : NU_LSQ_MAX_REFIT_SPANS;
+  if (spans) *spans = 0;
   if (err) *err = 0;
   if (maxd) *maxd = 0.0;
   if (minc) *minc = 1.0;
@@ -377,10 +380,11 @@ nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start
   if (start && (start->dim != 3 || nu_srf_rational(start))) start = nullptr;
   if (!T->node0 || !T->noden) return nullptr;
   long long made = approximantSpans(start, T, nu, nv, 0, 0);
-  if (made > NU_LSQ_MAX_REFIT_SPANS) {
+  if (made > bound) {
     if (err) *err = 2;
     return nullptr;
   }
+  if (spans) *spans = made;
   nu_surface* R = start ? nu_srf_copy(start, nullptr) : nullptr;
   if (start && !R) return nullptr;
   const bool normals = minc != nullptr;
@@ -422,11 +426,13 @@ nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start
       cu = cv = 1;
     }
     // The round is made only within the bound of the whole loop.
-    made += approximantSpans(rebuild ? nullptr : R, T, nu, nv, cu, cv);
-    if (made > NU_LSQ_MAX_REFIT_SPANS) {
+    const long long round = approximantSpans(rebuild ? nullptr : R, T, nu, nv, cu, cv);
+    if (made + round > bound) {
       bounded = true;
       break;
     }
+    made += round;
+    if (spans) *spans = made;
     if (rebuild) nu_db_srf(&R);
     previous = m.maxd;
     ++iteration;
@@ -450,11 +456,14 @@ nu_surface* nu_srf_fit_pts_norm_lsq(nu_surface* T, nu_surface* start, int nu, in
 }
 
 nu_surface* nu_srf_off_lsq(nu_surface* S, nu_surface* start, nu_surface* D, double d, int nu, int nv, double tol,
-                           double* maxd, double* avg, int* count, int* err)
+                           double* maxd, double* avg, int* count, int* err, long long* spans)
 {
   if (err) *err = 0;
-  if (!S) return nullptr;
+  if (!S) {
+    if (spans) *spans = 0;
+    return nullptr;
+  }
   const nu_lsq_target target{d == 0.0 ? 1 : D ? 3 : 2, S, D, d};
   double minc = 1.0;
-  return nu_srf_lsq_refine_fit(&target, start, nu, nv, tol, 0.99, maxd, D ? nullptr : &minc, avg, count, err);
+  return nu_srf_lsq_refine_fit(&target, start, nu, nv, tol, 0.99, maxd, D ? nullptr : &minc, avg, count, err, spans);
 }

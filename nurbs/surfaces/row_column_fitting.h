@@ -70,15 +70,20 @@ constexpr long long NU_LSQ_MAX_REFIT_SPANS = 4096;
 // Nearly collapsed edges are collapsed at the end. *err 1 when a fit
 // failed, 2 when a fit or round would have taken the spans made past
 // NU_LSQ_MAX_REFIT_SPANS (it is not made); the surface fitted last is
-// still returned (null when the first fit was not made).
+// still returned (null when the first fit was not made). With spans, a
+// caller's budget shared by several fits: on entry the most spans this
+// loop may make (more than NU_LSQ_MAX_REFIT_SPANS counts as that), on
+// return the spans it made.
 nu_surface* nu_srf_lsq_refine_fit(const nu_lsq_target* target, nu_surface* start, int nu, int nv, double tol,
-                                  double ctol, double* maxd, double* minc, double* avg, int* count, int* err);
+                                  double ctol, double* maxd, double* minc, double* avg, int* count, int* err,
+                                  long long* spans = nullptr);
 
 // Fits T (kind 1); normals are measured when minc is given. Outputs as
 // nu_srf_lsq_refine_fit (all may be null but err); null without T.
 nu_surface* nu_srf_fit_pts_norm_lsq(nu_surface* T, nu_surface* start, int nu, int nv, double tol, double ctol,
                                     double* maxd, double* minc, double* avg, int* count, int* err);
 // Fits the offset of S by d (d = 0: S itself; with D: d times D's value),
-// normals measured against 0.99 unless D is given.
+// normals measured against 0.99 unless D is given; spans as for
+// nu_srf_lsq_refine_fit.
 nu_surface* nu_srf_off_lsq(nu_surface* S, nu_surface* start, nu_surface* D, double d, int nu, int nv, double tol,
-                           double* maxd, double* avg, int* count, int* err);
+                           double* maxd, double* avg, int* count, int* err, long long* spans = nullptr);

@@ -5,8 +5,13 @@
 #include "nurbs/api/iges_structure.h"
 #include "nurbs/api/tests/high_level_support.h"
 #include "testing/iges_files.h"
+#include "nurbs/core/curve.h"
+#include "nurbs/core/form_flags.h"
+#include "nurbs/core/object_file.h"
 #include "nurbs/core/parametric.h"
 #include "nurbs/core/point_records.h"
+#include "nurbs/core/spline.h"
+#include "nurbs/core/surface.h"
 #include "nurbs/project/seam_closest_points.h"
 #include "testing/source_tree.h"
 
@@ -14,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,7 +28,9 @@ namespace {
 
 using nurbs_test::IgesEntity;
 using nurbs_test::igesText;
+using nurbs_test::parametricSplineFile;
 using nurbs_test::Point3;
+using nurbs_test::real;
 using nurbs_test::streamOf;
 
 // The bytes of a file of the hostile inputs' folder; empty when it cannot
@@ -487,6 +495,189 @@ TEST_F(IgesReaderTest, OffsetsStackedUpToTheBoundAreRead)
   double P[4] = {0, 0, 0, 0};
   ASSERT_GE(nu_eval2_0(uv[0], uv[1], read[0], P), 0);
   EXPECT_LT(std::hypot(P[0] - expected[0], P[1] - expected[1], P[2] - expected[2]), 2e-3);
+}
+
+// How many times the text holds the line.
+int occurrences(const std::string& text, const std::string& line)
+{
+  int n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+  return n;
+}
+
+// A file of entities nested depth deep, each level referring width times
+// to the one below, a line at the bottom: groups (402), composite curves
+// (102), or subfigure definitions (308) each holding an instance (408) of
+// the next, under one instance. Only the top reaches the result.
+std::string nestedFile(int type, int width, int depth)
+{
+  std::vector<IgesEntity> entities;
+  const auto pointer = [&] { return 2 * static_cast<int>(entities.size()) + 3; };
+  const auto members = [&](const std::string& head) {
+    std::string record = head + std::to_string(width);
+    for (int k = 0; k < width; ++k) record += "," + std::to_string(pointer());
+    return record + ";";
+  };
+  const std::string below = "00010000", definition = "00000200";
+  for (int level = 0; level < depth; ++level) {
+    const std::string status = level == 0 ? "00000000" : below;
+    if (type == 402) entities.push_back({402, members("402,"), status, 0, 7});
+    if (type == 102) entities.push_back({102, members("102,"), status});
+    if (type == 308) {
+      entities.push_back({408, "408," + std::to_string(pointer()) + ",1.,0.,0.,1.;", status});
+      entities.push_back({308, members("308,0,4HPART,"), definition});
+    }
+  }
+  entities.push_back({110, "110,0.,0.,0.,1.,1.,1.;", below});
+  return igesText(entities).text();
+}
+
+// A B-spline curve (126) of one span of the degree along the x axis, or a
+// surface (128) of one span of degree mu by mv over the unit square.
+std::string splineCurve(int degree)
+{
+  std::string record = "126," + std::to_string(degree) + "," + std::to_string(degree) + ",0,0,1,0";
+  for (int k = 0; k < 2 * degree + 2; ++k) record += k <= degree ? ",0." : ",1.";
+  for (int k = 0; k <= degree; ++k) record += ",1.";
+  for (int k = 0; k <= degree; ++k) record += "," + real(static_cast<double>(k) / degree) + ",0.,0.";
+  return record + ",0.,1.,0.,0.,0.;";
+}
+
+std::string splineSurface(int mu, int mv)
+{
+  std::string record = "128," + std::to_string(mu) + "," + std::to_string(mv) + "," + std::to_string(mu) + "," +
+                       std::to_string(mv) + ",0,0,1,0,0";
+  for (int m : {mu, mv})
+    for (int k = 0; k < 2 * m + 2; ++k) record += k <= m ? ",0." : ",1.";
+  for (int k = 0; k < (mu + 1) * (mv + 1); ++k) record += ",1.";
+  for (int j = 0; j <= mv; ++j)
+    for (int i = 0; i <= mu; ++i) record += "," + real(static_cast<double>(i) / mu) + "," + real(static_cast<double>(j) / mv) + ",0.";
+  return record + ",0.,1.,0.,1.;";
+}
+
+// Nesting multiplies what references copy, the file's size does not: a
+// file copies at most its budget, and a reference beyond it gives its
+// entity up, said in the log. Nesting within the budget reads whole.
+TEST_F(IgesReaderTest, ReferencesCopyNoMoreThanTheFileAllows)
+{
+  const std::vector<std::tuple<std::string, std::string>> beyond = {
+      {"groups", hostileFile("R6-iges-nested-groups-10-wide-6-deep.igs")},
+      {"composite curves", nestedFile(102, 10, 6)},
+      {"subfigure instances", nestedFile(308, 10, 6)},
+  };
+  for (const auto& [name, text] : beyond) {
+    ASSERT_FALSE(text.empty()) << name;
+    const std::string log = logOf(text);
+    EXPECT_EQ(objects().size(), 0u) << name;
+    EXPECT_NE(log.find(" bytes copied once more: the references of a file of "), std::string::npos) << name;
+    EXPECT_NE(log.find(": its references would copy more than the 4194304 bytes a file of "), std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(read(nestedFile(402, 10, 3)), 1000);
+  EXPECT_EQ(read(nestedFile(308, 10, 3)), 1000);
+  ASSERT_EQ(read(nestedFile(102, 10, 3)), 1);
+  EXPECT_EQ(reinterpret_cast<nu_curve*>(result_)->nbs, 1000);
+}
+
+// A loop copies one edge of an edge list per edge it names: each copy is
+// charged, so a loop naming one long edge thousands of times stops at the
+// file's budget.
+TEST_F(IgesReaderTest, LoopEdgesCopyNoMoreThanTheFileAllows)
+{
+  std::string curve = "126,399,1,0,0,1,0,0.";
+  for (int k = 0; k <= 399; ++k) curve += "," + std::to_string(k) + ".";
+  curve += ",399.";
+  for (int k = 0; k <= 399; ++k) curve += ",1.";
+  for (int k = 0; k <= 399; ++k) curve += "," + std::to_string(k) + ".,0.,0.";
+  curve += ",0.,399.,0.,0.,0.;";
+  std::string loop = "508,400";
+  for (int k = 0; k < 400; ++k) loop += ",0,7,1,1,0";
+  const std::string subordinate = "00010000";
+  const std::string text = igesText({{510, "510,11,1,1,9;"},
+                                     {126, curve, subordinate},
+                                     {502, "502,2,0.,0.,0.,399.,0.,0.;", subordinate},
+                                     {504, "504,1,3,5,1,5,2;", subordinate},
+                                     {508, loop + ";", subordinate},
+                                     {108, "108,0.,0.,1.,0.,0,0.,0.,0.,0.;", subordinate}})
+                               .text();
+  const std::string log = logOf(text);
+  EXPECT_EQ(objects().size(), 0u);
+  EXPECT_NE(log.find("ERROR: an edge of an edge list of "), std::string::npos);
+  EXPECT_NE(log.find("ERROR: ID 9 TYPE 508 "), std::string::npos);
+}
+
+// The least-squares fits of a file's offset surfaces share one budget: of
+// 100 offsets of one 14 x 14 bicubic patch, each of which reaches its own
+// fit's bound, the first few spend it and the others are given up at once.
+TEST_F(IgesReaderTest, OffsetFitsShareTheFilesBudget)
+{
+  const std::string text = hostileFile("R6-iges-100-offsets-of-one-bicubic-14x14.igs");
+  ASSERT_FALSE(text.empty());
+  const std::string log = logOf(text);
+  EXPECT_EQ(objects().size(), 0u);
+  const int ownBound = occurrences(log, "its least-squares fit would make more than 4096 spans: not approximated.\n");
+  const int fileBound = occurrences(log, "ERROR: (IGES type 140) offset surface: the least-squares fits of the file's"
+                                         " offset surfaces may make 4096 spans together (a file of 41067 bytes), ");
+  EXPECT_EQ(ownBound, 1);
+  EXPECT_EQ(ownBound + fileBound, 100);
+  EXPECT_EQ(occurrences(log, " offset surface: the fits of the file's offset surfaces would make more than the 4096"
+                             " spans a file of 41067 bytes allows.\n"),
+            fileBound);
+}
+
+// A parametric spline of n segments costs its segments once: its Bezier
+// pieces merge into one spline whose form is worked out a few times, not
+// at every piece it grows by.
+TEST_F(IgesReaderTest, ParametricSplineMergesInLinearWork)
+{
+  const int n = 5000;
+  const long long before = nu__bs_form_nodes();
+  ASSERT_EQ(read(parametricSplineFile(n)), 1);
+  const long long nodes = nu__bs_form_nodes() - before;
+  ASSERT_EQ(nu_id_object(result_), NU_CURVE_ID);
+  const nu_curve* crv = reinterpret_cast<nu_curve*>(result_);
+  EXPECT_EQ(crv->nbs, 1);
+  double range[2] = {0, 0}, start[3] = {1, 1, 1}, end[3] = {0, 0, 0};
+  ASSERT_GE(nu_domain(result_, range), 0);
+  ASSERT_GE(nu_eval1_0(range[0], result_, start), 0);
+  ASSERT_GE(nu_eval1_0(range[1], result_, end), 0);
+  EXPECT_LT(std::hypot(start[0], start[1], start[2]), 1e-9);
+  EXPECT_LT(std::hypot(end[0] - n, end[1], end[2]), 1e-9);
+  EXPECT_LE(nodes, 32LL * n) << nodes;
+}
+
+// What the reader makes, the object files hold: a spline of the highest
+// degree they take reads and comes back from its object-file image; one
+// above it is refused, its line saying why.
+TEST_F(IgesReaderTest, SplinesReadAreOnesTheObjectFilesHold)
+{
+  EXPECT_EQ(NU_FILE_MAX_DEGREE, 64);
+  const std::vector<std::tuple<std::string, std::string>> refused = {
+      {hostileFile("R6-iges-spline-degree-65-image-not-read-back.igs"),
+       "ERROR: ID 1 TYPE 126 bspline curve: its degree 65 is above 64, the highest the kernel's object files hold.\n"},
+      {igesText({{128, splineSurface(65, 1)}}).text(),
+       "ERROR: ID 1 TYPE 128 bspline surface: its degree 65 in u is above 64, the highest the kernel's object files"
+       " hold.\n"},
+      {igesText({{128, splineSurface(2, 65)}}).text(),
+       "ERROR: ID 1 TYPE 128 bspline surface: its degree 65 in v is above 64, the highest the kernel's object files"
+       " hold.\n"},
+  };
+  for (const auto& [text, line] : refused) {
+    const std::string log = logOf(text);
+    EXPECT_EQ(objects().size(), 0u) << line;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+  }
+  for (const std::string& record : {splineCurve(64), splineSurface(64, 1), splineSurface(3, 64)}) {
+    ASSERT_EQ(read(igesText({{record.substr(0, 3) == "126" ? 126 : 128, record}}).text()), 1) << record.substr(0, 12);
+    std::FILE* image = std::tmpfile();
+    ASSERT_EQ(nu_write(result_, image), 0);
+    std::rewind(image);
+    nu_ob* back = nu_read(image);
+    std::fclose(image);
+    EXPECT_NE(back, nullptr) << record.substr(0, 12);
+    EXPECT_EQ(nu_compare(result_, back), 0);
+    nu_delete(&back);
+  }
 }
 
 // The tokenizer over one entity's lines: delimiters, continuation on the

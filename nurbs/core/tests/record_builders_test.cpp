@@ -45,6 +45,18 @@ TEST_F(BuilderTest, SplinesFromFlatArrays)
   drop(expected);
 }
 
+// The last control point's node found from noden is the one the walk
+// from node0 reaches, whatever the degree and span count.
+TEST_F(BuilderTest, LastPointNodeIsTheNodeAfterAllPoints)
+{
+  for (const nurbs_test::SplineFixture& f : nurbs_test::splineCatalogue()) {
+    nu_spline* bs = nurbs_test::buildSpline(f);
+    ASSERT_NE(bs, nullptr) << f.name;
+    EXPECT_EQ(nu_bs_last_point_node(bs), nu_bs_node_at(bs, bs->n + bs->m - 1)) << f.name;
+    drop(bs);
+  }
+}
+
 TEST_F(BuilderTest, NodeKnotsAndPointsAreOwnedOnce)
 {
   const double p[3] = {1, 2, 3};

@@ -229,6 +229,37 @@ TEST_F(OffsetSurfacesTest, LeastSquaresOffsetBeyondItsBoundFails)
   nurbs_test::drop(S);
 }
 
+// A caller's budget shared by several fits: the fit reports the spans it
+// made, stays within a smaller allowance (status 4 when that stops it),
+// and with none left makes nothing.
+TEST_F(OffsetSurfacesTest, LeastSquaresOffsetStaysWithinTheSpansAllowed)
+{
+  nu_surface* S = nurbs_test::buildSurface(nurbs_test::surfaceCatalogue()[0]);
+  int status = -1;
+  long long spans = NU_LSQ_MAX_REFIT_SPANS;
+  nu_surface* R = nu_srf_offset(S, 0.2, 1e-3, 0, &status, &spans);
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(status, 0);
+  const long long made = spans;
+  EXPECT_GT(made, 0);
+  EXPECT_LE(made, NU_LSQ_MAX_REFIT_SPANS);
+  nurbs_test::drop(R);
+  for (const long long allowed : {made - 1, 0LL}) {
+    spans = allowed;
+    R = nu_srf_offset(S, 0.2, 1e-3, 0, &status, &spans);
+    EXPECT_EQ(status, 4) << allowed;
+    EXPECT_LE(spans, allowed);
+    nurbs_test::drop(R);
+  }
+  // An offset that needs no fit makes no spans.
+  spans = 0;
+  R = nu_srf_offset(S, 0.2, 1e-3, 4, &status, &spans);
+  EXPECT_NE(R, nullptr);
+  EXPECT_EQ(spans, 0);
+  nurbs_test::drop(R);
+  nurbs_test::drop(S);
+}
+
 // The interpolated general offset of a free-form patch.
 TEST_F(OffsetSurfacesTest, GeneralOffsetFollowsTheNormals)
 {
