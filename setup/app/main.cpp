@@ -57,7 +57,7 @@ int main(int argc, char** argv)
   // runs, built on Qt's own plug-in folder alone.
   QStringList notes;
   QString refused = zecProgramFolderRefusal();
-  zecFixLibraryPathsBeforeApplication(&notes);
+  zecFixLibraryPathsBeforeApplication(&argc, argv, &notes);
   if (refused.isEmpty()) refused = zecSettleSettingsFolders(&notes);
   if (!refused.isEmpty() && !canShowWindow()) {
     reportEarlyRefusal(refused);

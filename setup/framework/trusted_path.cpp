@@ -217,6 +217,28 @@ QString programFolderRefusalText(const QString& folder, const TrustRefusal& refu
          QLatin1Char(' ') + moveAdvice(user);
 }
 
+// The platform plug-in folder Qt takes from its command line
+// (-platformpluginpath, or with two dashes) is taken out of it, with its
+// value, unless it passes as a library folder.
+void leaveOutPlatformPluginPath(int* argc, char** argv, QStringList* notes)
+{
+  int written = 1;
+  for (int i = 1; i < *argc; ++i) {
+    const QByteArray option = argv[i];
+    if ((option == "-platformpluginpath" || option == "--platformpluginpath") && i + 1 < *argc) {
+      TrustRefusal refusal;
+      if (!zecIsTrustedLibraryFolder(QFile::decodeName(argv[i + 1]), &refusal)) {
+        *notes << QStringLiteral("%1 left out: %2").arg(QString::fromLocal8Bit(option), zecTrustRefusalText(refusal));
+        ++i;
+        continue;
+      }
+    }
+    argv[written++] = argv[i];
+  }
+  for (int i = written; i < *argc; ++i) argv[i] = nullptr;
+  *argc = written;
+}
+
 }  // namespace
 
 QString zecProgramFolderRefusal()
@@ -239,7 +261,7 @@ QString zecProgramFolderRefusal()
          QLatin1Char(' ') + moveAdvice(runningUser());
 }
 
-void zecFixLibraryPathsBeforeApplication(QStringList* notes)
+void zecFixLibraryPathsBeforeApplication(int* argc, char** argv, QStringList* notes)
 {
   if (!winapi::system().runsAsAdministrator()) return;
   // No plug-in folder comes from the environment, which whoever started
@@ -250,6 +272,7 @@ void zecFixLibraryPathsBeforeApplication(QStringList* notes)
                   .arg(QLatin1String(name), qEnvironmentVariable(name));
     qunsetenv(name);
   }
+  leaveOutPlatformPluginPath(argc, argv, notes);
   // Qt searches its own plug-in folder and the program's; each is kept
   // only when it passes.
   const QString program = programFolder();

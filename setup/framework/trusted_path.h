@@ -70,12 +70,14 @@ QString zecProgramFolderRefusal();
 // With the administrator's rights, before the application object exists
 // (Qt chooses its platform, theme, style, input and generic plug-ins while
 // it is made): QT_PLUGIN_PATH and QT_QPA_PLATFORM_PLUGIN_PATH are removed
-// from the environment, and Qt's library paths are set to its own plug-in
+// from the environment, a -platformpluginpath folder that fails as a library
+// folder is taken out of the command line `argc`, `argv` (the one the
+// application will be given) with its option, and Qt's library paths are set to its own plug-in
 // folder and the program's folder, each only when zecIsTrustedLibraryFolder
 // passes it; what was left out is added to `notes` (lines for the log,
 // which is not open yet). The program carries Qt's own paths as its
 // qt.conf, so none beside it is read. With ordinary rights nothing changes.
-void zecFixLibraryPathsBeforeApplication(QStringList* notes);
+void zecFixLibraryPathsBeforeApplication(int* argc, char** argv, QStringList* notes);
 
 // Once the application exists: the library paths as zecTrustedLibraryPaths
 // keeps them, and the environment as it was (QT_PLUGIN_PATH, which the

@@ -289,8 +289,9 @@ TEST_F(SharedMachineTest, APlugInOfAnotherUserIsNeverLoaded)
 
 // Their plug-in of each kind Qt chooses while the application is made
 // (platform, theme, style, generic, input), in a folder of theirs named by
-// QT_PLUGIN_PATH or QT_QPA_PLATFORM_PLUGIN_PATH, which su keeps, or by a
-// qt.conf beside the installer that someone else could have written. None
+// QT_PLUGIN_PATH or QT_QPA_PLATFORM_PLUGIN_PATH, which su keeps, by Qt's
+// -platformpluginpath, or by a qt.conf beside the installer that someone
+// else could have written. None
 // of it runs as root: the environment names no plug-in folder, the
 // program's paths are Qt's own, and such a qt.conf is refused with the
 // installer's folder, in a box and on standard error.
@@ -322,6 +323,7 @@ TEST_F(SharedMachineTest, QtPlugInsChosenWhileTheApplicationIsMadeAreNeverTheirs
     const char* conf;  // "theirs", "open" (root's, mode 0666) or none
     int status;
     QString refused;
+    QStringList options = {};  // Qt's, before the installer's own
   } cases[] = {
       {"the platform on QT_PLUGIN_PATH", {{"QT_PLUGIN_PATH", platform}}, nullptr, 0, QString()},
       {"the theme", with("QT_QPA_PLATFORMTHEME", "hostile"), nullptr, 0, QString()},
@@ -331,6 +333,8 @@ TEST_F(SharedMachineTest, QtPlugInsChosenWhileTheApplicationIsMadeAreNeverTheirs
       {"the platform on QT_QPA_PLATFORM_PLUGIN_PATH",
        {{"QT_QPA_PLATFORM_PLUGIN_PATH", platform + "/platforms"}, {"QT_QPA_PLATFORM", "hostile;offscreen"}}, nullptr,
        0, QString()},
+      {"the platform on -platformpluginpath", {{"QT_QPA_PLATFORM", "hostile;offscreen"}}, nullptr, 0, QString(),
+       {"-platformpluginpath", platform + "/platforms"}},
       {"their qt.conf beside the installer", {}, "theirs", 1,
        "Setup does not use " + path("dl/qt.conf") + " (owner nobody): it is owned by another user."},
       {"root's qt.conf that all may write", {}, "open", 1,
@@ -347,7 +351,7 @@ TEST_F(SharedMachineTest, QtPlugInsChosenWhileTheApplicationIsMadeAreNeverTheirs
     } else if (c.conf) {
       ASSERT_TRUE(writeFile(path("dl/qt.conf"), conf, 0666));
     }
-    const Outcome outcome = run(installer, proposedAnswers(), arguments(), c.environment);
+    const Outcome outcome = run(installer, proposedAnswers(), c.options + arguments(), c.environment);
     ASSERT_TRUE(outcome.finished);
     EXPECT_FALSE(theirCodeRan()) << readAll(path("hostile-code-ran")).toStdString() << outcome.said();
     QFile::remove(path("hostile-code-ran"));
