@@ -2,7 +2,7 @@
 
 #include "setup/framework/trusted_path.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -96,5 +96,12 @@ QString zecSettleSettingsFolders(QStringList* notes)
 
   const TrustedEntry folder = winapi::makeTrustedFolders(zecNativePath(user), zecMode::privateFolder);
   const TrustRefusal refusal = folder ? usedEntriesRefusal(folder) : folder.refusal();
-  return zecTrustRefusalText(refusal);
+  if (!refusal) return QString();
+  // Most often the folder came with an environment kept from another user
+  // (su without "-").
+  return zecTrustRefusalText(refusal) + QLatin1Char(' ') +
+         QCoreApplication::translate("TZecTrustedPath",
+                                     "Setup keeps its settings in %1: start it again with a home and "
+                                     "configuration folder of your own (su - and sudo -i give root's).")
+             .arg(user);
 }

@@ -21,7 +21,8 @@
 // (with none, the user's own folder stands in, so nothing else is read);
 // each one left out is added to `notes` with its refusal, a line for the
 // log, which is not open yet. Returns the refusal of the user's folder in
-// the user's words (zecTrustRefusalText) when it or an entry of it fails
+// the user's words (zecTrustRefusalText, and that it wants a home and
+// configuration folder of the user's own) when it or an entry of it fails
 // the rule or cannot be made; empty when the settings may be used. Reads
 // folder entries only; safe whatever the folders hold.
 QString zecSettleSettingsFolders(QStringList* notes);
