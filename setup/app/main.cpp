@@ -29,21 +29,30 @@ bool canShowWindow()
   return false;
 }
 
-// Says a refusal found before the wizard exists: on standard error and,
-// for whoever started the program without a terminal (a file manager, a
-// launcher), in a message box (answered by the test hook when it runs).
-void reportEarlyRefusal(const QString& refused)
+// Says why the program cannot go on: on standard error and, for whoever
+// started it without a terminal (a file manager, a launcher), in a message
+// box when `box` (the application exists and someone can answer).
+void sayProblem(const QString& problem, bool box = true)
 {
-  std::fprintf(stderr, "setup: %s\n", refused.toLocal8Bit().constData());
+  std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
   std::fflush(stderr);
-  if (!QCoreApplication::instance()) return;
-  const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
-  if (!script.isEmpty() && !zecStartTestScript(SZecWizard{}, QString::fromLocal8Bit(script))) return;
+  if (!box || !QCoreApplication::instance()) return;
   DialogHooks::MessageRequest request;
   request.icon = DialogHooks::Critical;
   request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
-  request.text = refused;
+  request.text = problem;
   zecDialogs().showMessage(request);
+}
+
+// A refusal found before the wizard exists, said as sayProblem does; when
+// the test hook runs it answers the box (a script it cannot read leaves
+// standard error alone).
+void reportEarlyRefusal(const QString& refused)
+{
+  const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
+  const bool answered = !QCoreApplication::instance() || script.isEmpty() ||
+                        zecStartTestScript(SZecWizard{}, QString::fromLocal8Bit(script));
+  sayProblem(refused, answered);
 }
 
 }  // namespace
@@ -58,7 +67,9 @@ int main(int argc, char** argv)
   QStringList notes;
   QString refused = zecProgramFolderRefusal();
   zecFixLibraryPathsBeforeApplication(&argc, argv, &notes);
-  if (refused.isEmpty()) refused = zecSettleSettingsFolders(&notes);
+  // Settled whatever else was refused: the refusal's box reads Qt's state too.
+  const QString settingsRefused = zecSettleSettingsFolders(&notes);
+  if (refused.isEmpty()) refused = settingsRefused;
   if (!refused.isEmpty() && !canShowWindow()) {
     reportEarlyRefusal(refused);
     return 1;
@@ -90,12 +101,7 @@ int main(int argc, char** argv)
   }
   const QString problem = zecStartupProblem(wizard, program);
   if (!problem.isEmpty()) {
-    std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
-    DialogHooks::MessageRequest request;
-    request.icon = DialogHooks::Critical;
-    request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
-    request.text = problem;
-    zecDialogs().showMessage(request);
+    sayProblem(problem);
     delete wizard.window;
     return 1;
   }
