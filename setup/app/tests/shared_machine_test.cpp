@@ -358,6 +358,12 @@ TEST_F(SharedMachineTest, QtPlugInsChosenWhileTheApplicationIsMadeAreNeverTheirs
     EXPECT_EQ(outcome.status, c.status) << outcome.said();
     EXPECT_EQ(installed(), c.status == 0) << outcome.said();
     if (!c.refused.isEmpty()) expectSaidAndShown(outcome, c.refused);
+    for (const auto& [name, value] : c.environment) {
+      if (name.endsWith("PLUGIN_PATH")) {
+        EXPECT_TRUE(outcome.log.contains(name + " is not used with the administrator's rights: " + value))
+            << outcome.said();
+      }
+    }
   }
 }
 
