@@ -39,6 +39,8 @@ TrustedEntry refuse(TrustFault fault, const std::string& path, const struct stat
   if (status) {
     refusal.owner = status->st_uid;
     refusal.ownerKnown = true;
+    // A regular file refused as a link has further names, not a link of its own.
+    if (fault == TrustFault::link && S_ISREG(status->st_mode)) refusal.links = status->st_nlink;
   }
   return TrustedEntry(std::move(refusal));
 }
@@ -258,7 +260,9 @@ std::string TrustRefusal::text() const
   case TrustFault::none: return std::string();
   case TrustFault::notAbsolute: why = "not an absolute path"; break;
   case TrustFault::missing: why = "no such file or folder"; break;
-  case TrustFault::link: why = "it is a symbolic link"; break;
+  case TrustFault::link:
+    why = links > 1 ? "it has further hard links (" + std::to_string(links) + " names in all)" : "it is a symbolic link";
+    break;
   case TrustFault::wrongKind: why = "it is not of the kind expected (a file or a folder)"; break;
   case TrustFault::otherOwner: why = "it is owned by another user"; break;
   case TrustFault::othersMayWrite: why = "group or other users may write to it"; break;

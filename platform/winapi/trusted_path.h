@@ -65,7 +65,7 @@ enum class TrustFault {
   none,
   notAbsolute,     // the path is empty or relative
   missing,         // there is no such entry
-  link,            // the entry is a symbolic link
+  link,            // the entry is a symbolic link, or a file to write with further hard links (links tells)
   wrongKind,       // a folder where a file was wanted, or anything but a folder where a folder was
   otherOwner,      // another user owns it
   othersMayWrite,  // group or other users may write to it
@@ -83,6 +83,7 @@ struct TrustRefusal {
   int error = 0;      // errno, for missing and failed
   std::string folder; // for openFolder: the folder others may write to
   bool isFolder = false;  // the entry that failed is a folder (the one asked for or one above it)
+  nlink_t links = 0;      // for link: the file's names (hard links) when those, not a symbolic link, were the fault
 
   explicit operator bool() const { return fault != TrustFault::none; }
   // Whether another user could change the entry (a link, their own entry,

@@ -6,6 +6,8 @@
 #include "setup/app/system_fonts.h"
 #include "setup/app/test_script.h"
 #include "setup/framework/dialog_hooks.h"
+#include "setup/framework/log.h"
+#include "setup/framework/settings_folders.h"
 #include "setup/framework/trusted_path.h"
 #include "setup/plugin/list_page.h"
 #include "setup/plugin/setup_plugin.h"
@@ -17,20 +19,70 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Whether a window can be shown at all: a platform was named, or a
+// display is there to connect to (without one Qt ends the program).
+bool canShowWindow()
+{
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  return false;
+}
+
+// Says why the program cannot go on: on standard error and, for whoever
+// started it without a terminal (a file manager, a launcher), in a message
+// box when `box` (the application exists and someone can answer).
+void sayProblem(const QString& problem, bool box = true)
+{
+  std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (!box || !QCoreApplication::instance()) return;
+  DialogHooks::MessageRequest request;
+  request.icon = DialogHooks::Critical;
+  request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
+  request.text = problem;
+  zecDialogs().showMessage(request);
+}
+
+// A refusal found before the wizard exists, said as sayProblem does; when
+// the test hook runs it answers the box (a script it cannot read leaves
+// standard error alone).
+void reportEarlyRefusal(const QString& refused)
+{
+  const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
+  const bool answered = !QCoreApplication::instance() || script.isEmpty() ||
+                        zecStartTestScript(SZecWizard{}, QString::fromLocal8Bit(script));
+  sayProblem(refused, answered);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
   zecRegisterSetupFactories();
   zecKeepFontsToTheSystem();
-  // Qt searches the program's folder for its plug-ins while the application
-  // is made: run as root from a folder others may write to, nothing else
-  // may run.
-  if (const QString refused = zecProgramFolderRefusal(); !refused.isEmpty()) {
-    std::fprintf(stderr, "setup: %s\n", refused.toLocal8Bit().constData());
+  // Qt chooses its plug-ins while the application is made, and reads its
+  // settings from the configuration folders: both are decided first. Run
+  // as root from a folder others may write to, nothing but the refusal
+  // runs, built on Qt's own plug-in folder alone.
+  QStringList notes;
+  QString refused = zecProgramFolderRefusal();
+  zecFixLibraryPathsBeforeApplication(&argc, argv, &notes);
+  // Settled whatever else was refused: the refusal's box reads Qt's state too.
+  const QString settingsRefused = zecSettleSettingsFolders(&notes);
+  if (refused.isEmpty()) refused = settingsRefused;
+  if (!refused.isEmpty() && !canShowWindow()) {
+    reportEarlyRefusal(refused);
     return 1;
   }
   QApplication application(argc, argv);
-  QCoreApplication::setLibraryPaths(zecTrustedLibraryPaths(QCoreApplication::libraryPaths()));
+  zecLibraryPathsAfterApplication();
   zecRouteDebugLines();
+  if (!refused.isEmpty()) {
+    reportEarlyRefusal(refused);
+    return 1;
+  }
   // The platform layer answers the command line (the program's own file,
   // which carries the payload, first). A program found through PATH was
   // started by its bare name: its file is named by the system.
@@ -43,6 +95,7 @@ int main(int argc, char** argv)
   const QString program = arguments.empty() ? QString() : QString::fromLocal8Bit(arguments[0].c_str());
 
   const SZecWizard wizard = zecStartWizard(program);
+  for (const QString& note : notes) zecLog(note);
   const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
   if (const int status = script.isEmpty() ? 0 : zecStartTestScript(wizard, QString::fromLocal8Bit(script))) {
     delete wizard.window;
@@ -50,12 +103,7 @@ int main(int argc, char** argv)
   }
   const QString problem = zecStartupProblem(wizard, program);
   if (!problem.isEmpty()) {
-    std::fprintf(stderr, "setup: %s\n", problem.toLocal8Bit().constData());
-    DialogHooks::MessageRequest request;
-    request.icon = DialogHooks::Critical;
-    request.title = QCoreApplication::translate("frmProductConfigWiz", "Install");
-    request.text = problem;
-    zecDialogs().showMessage(request);
+    sayProblem(problem);
     delete wizard.window;
     return 1;
   }

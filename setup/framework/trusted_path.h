@@ -58,7 +58,28 @@ QStringList zecTrustedLibraryPaths(const QStringList& paths);
 
 // With the administrator's rights, why the program's own folder (which Qt
 // searches for its plug-ins from the start, before anything else can be
-// decided) fails as a library folder: the refusal in the user's words, and
-// that the installer should be moved; empty when it passes or the process
-// runs with ordinary rights. Callable before the application exists.
+// decided) fails as a library folder, or why a qt.conf in it (where Qt
+// programs read their plug-in folders) fails the rule: the refusal in the
+// user's words, naming the owner plainly when the folder is another user's,
+// and what to do (move the installer into a folder that only the running
+// user may write to, such as their home from the user database); empty
+// when both pass or the process runs with ordinary rights. Callable before
+// the application exists.
 QString zecProgramFolderRefusal();
+
+// With the administrator's rights, before the application object exists
+// (Qt chooses its platform, theme, style, input and generic plug-ins while
+// it is made): QT_PLUGIN_PATH and QT_QPA_PLATFORM_PLUGIN_PATH are removed
+// from the environment, a -platformpluginpath folder that fails as a library
+// folder is taken out of the command line `argc`, `argv` (the one the
+// application will be given) with its option, and Qt's library paths are set to its own plug-in
+// folder and the program's folder, each only when zecIsTrustedLibraryFolder
+// passes it; what was left out is added to `notes` (lines for the log,
+// which is not open yet). The program carries Qt's own paths as its
+// qt.conf, so none beside it is read. With ordinary rights nothing changes.
+void zecFixLibraryPathsBeforeApplication(int* argc, char** argv, QStringList* notes);
+
+// Once the application exists: the library paths as zecTrustedLibraryPaths
+// keeps them, and the environment as it was (QT_PLUGIN_PATH, which the
+// fixing set, removed again).
+void zecLibraryPathsAfterApplication();

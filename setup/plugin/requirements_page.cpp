@@ -233,18 +233,22 @@ bool TStpRequirementsPage::prepare()
   request.parent = frame();
   request.icon = DialogHooks::Critical;
   request.title = tr("Install");
-  const QString rights = stpAdminRightsText(zecLocale());
-  request.text = rights;
-  // A machine store another user could change is refused by name first.
+  // A machine store another user could change is what is wrong, whoever
+  // runs the program (root too): it is named with what to do, and rights
+  // are not mentioned.
   if (const QString refused = zecTrustRefusalText(winapi::system().registryRefusal(winapi::reg::localMachine));
       !refused.isEmpty()) {
-    zecReportRefusal(refused);
-    request.text = refused + QLatin1Char('\n') + request.text;
+    request.text = refused + QLatin1Char(' ') +
+                   tr("Setup records what it installs in the machine's registry store: give it and the folders "
+                      "above it to root, writable by root alone, and start Setup again.");
+    zecReportRefusal(request.text);
+  } else {
+    request.text = stpAdminRightsText(zecLocale());
+    // Whoever started the program from a terminal or a script reads it
+    // there, as the other refusals at start-up.
+    qWarning().noquote() << QStringLiteral("setup: %1").arg(request.text);
   }
   request.buttons = DialogHooks::Ok;
-  // Whoever started the program from a terminal or a script reads it there,
-  // as the other refusals at start-up.
-  qWarning().noquote() << QStringLiteral("setup: %1").arg(rights);
   zecDialogs().showMessage(request);
   QGuiApplication::restoreOverrideCursor();
   // Refused, the program ends with a failure, so that whoever started it

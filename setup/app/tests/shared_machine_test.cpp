@@ -95,14 +95,31 @@ protected:
     const std::string made = native(folder);
     asThem([&] { return ::mkdir(made.c_str(), 0700) == 0 && ::chmod(made.c_str(), mode) == 0; });
   }
+  // Their symbolic link `link` to `target`.
+  static void theirLink(const QString& link, const QString& target)
+  {
+    const std::string planted = native(link), aimed = native(target);
+    asThem([&] { return ::symlink(aimed.c_str(), planted.c_str()) == 0; });
+  }
+  // The plug-in of Qt's kind `kind` (a folder name such as "platforms")
+  // that marks its loading.
+  static QByteArray typedPlugin(const QString& kind)
+  {
+    return readAll(QString::fromStdString(quillon::test::binaryPath(HOSTILE_TYPED_PLUGINS)) + "/" + kind +
+                   "/typed_plugin.so");
+  }
+  // Whether `text` was said on standard error and shown in a message box.
+  static void expectSaidAndShown(const Outcome& outcome, const QString& text)
+  {
+    EXPECT_TRUE(outcome.err.contains(("setup: " + text).toUtf8())) << outcome.said();
+    EXPECT_TRUE(outcome.err.contains(("setup: message: " + text).toUtf8())) << outcome.said();
+  }
   // A file of root's that only root may read, "precious", and their link
   // `link` to it.
   void theirLinkToRootsFile(const QString& link)
   {
     ASSERT_TRUE(writeFile(path("precious"), "root's own\n", 0600));
-    const std::string planted = native(link);
-    const std::string target = native(path("precious"));
-    asThem([&] { return ::symlink(target.c_str(), planted.c_str()) == 0; });
+    theirLink(link, path("precious"));
   }
   bool rootsFileKept() const { return readAll(path("precious")) == "root's own\n"; }
 
@@ -281,6 +298,169 @@ TEST_F(SharedMachineTest, APlugInOfAnotherUserIsNeverLoaded)
   }
 }
 
+// Their plug-in of each kind Qt chooses while the application is made
+// (platform, theme, style, generic, input), in a folder of theirs named by
+// QT_PLUGIN_PATH or QT_QPA_PLATFORM_PLUGIN_PATH, which su keeps, by Qt's
+// -platformpluginpath, or by a qt.conf beside the installer that someone
+// else could have written. None
+// of it runs as root: the environment names no plug-in folder, the
+// program's paths are Qt's own, and such a qt.conf is refused with the
+// installer's folder, in a box and on standard error.
+TEST_F(SharedMachineTest, QtPlugInsChosenWhileTheApplicationIsMadeAreNeverTheirs)
+{
+  // Their platform plug-in apart, so that each of the others is the one
+  // tried where it is named.
+  const QString platform = path("shared/qt-platform"), theirs = path("shared/qt");
+  theirFolder(platform);
+  theirFolder(theirs);
+  for (const char* kind : {"platforms", "platformthemes", "styles", "generic", "platforminputcontexts"}) {
+    const QByteArray plugin = typedPlugin(kind);
+    ASSERT_FALSE(plugin.isEmpty()) << kind;
+    const QString folder = (kind == std::string("platforms") ? platform : theirs) + "/" + kind;
+    theirFolder(folder);
+    theirFile(folder + "/typed_plugin.so", plugin, 0755);
+  }
+  const QByteArray conf = "[Paths]\nPrefix=" + platform.toUtf8() + "\nPlugins=" + platform.toUtf8() + "\n";
+  const QString installer = pack(path("dl"));
+  const std::map<QString, QString> onPath = {{"QT_PLUGIN_PATH", theirs}};
+  const auto with = [&](const char* name, const char* value) {
+    std::map<QString, QString> environment = onPath;
+    environment[name] = value;
+    return environment;
+  };
+  const struct Case {
+    const char* name;
+    std::map<QString, QString> environment;
+    const char* conf;  // "theirs", "open" (root's, mode 0666) or none
+    int status;
+    QString refused;
+    QStringList options = {};  // Qt's, before the installer's own
+  } cases[] = {
+      {"the platform on QT_PLUGIN_PATH", {{"QT_PLUGIN_PATH", platform}}, nullptr, 0, QString()},
+      {"the theme", with("QT_QPA_PLATFORMTHEME", "hostile"), nullptr, 0, QString()},
+      {"the style", with("QT_STYLE_OVERRIDE", "hostile"), nullptr, 0, QString()},
+      {"a generic plug-in", with("QT_QPA_GENERIC_PLUGINS", "hostile"), nullptr, 0, QString()},
+      {"the input method", with("QT_IM_MODULE", "hostile"), nullptr, 0, QString()},
+      {"the platform on QT_QPA_PLATFORM_PLUGIN_PATH",
+       {{"QT_QPA_PLATFORM_PLUGIN_PATH", platform + "/platforms"}, {"QT_QPA_PLATFORM", "hostile;offscreen"}}, nullptr,
+       0, QString()},
+      {"the platform on -platformpluginpath", {{"QT_QPA_PLATFORM", "hostile;offscreen"}}, nullptr, 0, QString(),
+       {"-platformpluginpath", platform + "/platforms"}},
+      {"their qt.conf beside the installer", {}, "theirs", 1,
+       "Setup does not use " + path("dl/qt.conf") + " (owner nobody): it is owned by another user."},
+      {"root's qt.conf that all may write", {}, "open", 1,
+       "Setup does not use " + path("dl/qt.conf") + " (owner root): group or other users may write to it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("opt")).removeRecursively();
+    QFile::remove(path("dl/qt.conf"));
+    if (c.conf && std::string(c.conf) == "theirs") {
+      theirFile(path("shared/qt.conf"), conf);
+      // Root took their file beside the installer, as it is.
+      ASSERT_EQ(::rename(native(path("shared/qt.conf")).c_str(), native(path("dl/qt.conf")).c_str()), 0);
+    } else if (c.conf) {
+      ASSERT_TRUE(writeFile(path("dl/qt.conf"), conf, 0666));
+    }
+    const Outcome outcome = run(installer, proposedAnswers(), c.options + arguments(), c.environment);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_FALSE(theirCodeRan()) << readAll(path("hostile-code-ran")).toStdString() << outcome.said();
+    QFile::remove(path("hostile-code-ran"));
+    EXPECT_EQ(outcome.status, c.status) << outcome.said();
+    EXPECT_EQ(installed(), c.status == 0) << outcome.said();
+    if (!c.refused.isEmpty()) expectSaidAndShown(outcome, c.refused);
+    for (const auto& [name, value] : c.environment) {
+      if (name.endsWith("PLUGIN_PATH")) {
+        EXPECT_TRUE(outcome.log.contains(name + " is not used with the administrator's rights: " + value))
+            << outcome.said();
+      }
+    }
+  }
+}
+
+// An administrator saved the installer in a folder of their own (or of
+// anyone's but root's) and started it as root: the refusal names that
+// folder's owner plainly and says what to do, on standard error and in a
+// box, for whoever started it without a terminal; the box is made on Qt's
+// own plug-in folder, never on the one beside the installer.
+TEST_F(SharedMachineTest, AnInstallerInAnotherUsersFolderSaysWhoseAndWhatToDo)
+{
+  const QString folder = path("shared/theirs-dl");
+  theirFolder(folder);
+  theirFolder(folder + "/platforms");
+  theirFile(folder + "/platforms/typed_plugin.so", typedPlugin("platforms"), 0755);
+  const QString installer = pack(path("dl"));
+  asThem([&] { return QFile::copy(installer, folder + "/Quillon-setup"); });
+  ASSERT_EQ(::chmod(native(folder + "/Quillon-setup").c_str(), 0755), 0);
+  const Outcome outcome = run(folder + "/Quillon-setup", proposedAnswers(), arguments());
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_FALSE(theirCodeRan()) << readAll(path("hostile-code-ran")).toStdString() << outcome.said();
+  EXPECT_EQ(outcome.status, 1) << outcome.said();
+  EXPECT_FALSE(installed());
+  const QString said = "Setup does not start from the folder " + folder + ": " + folder +
+                       " belongs to nobody, and Setup runs as root, so nobody could change the Qt plug-ins it would "
+                       "load from there. Move the installer into a folder that only root may write to";
+  expectSaidAndShown(outcome, said);
+  EXPECT_FALSE(outcome.err.contains("owned by another user")) << outcome.said();
+}
+
+// Settings come only from configuration folders that pass the rule: a
+// system folder of theirs on XDG_CONFIG_DIRS is passed over (its settings
+// fill no symbol: the unset prefix fails the component, and nothing goes
+// to the folder they named); a user folder of theirs (XDG_CONFIG_HOME, or
+// HOME without it), with a link of theirs as Qt's own QtProject.conf, or a
+// settings file of root's that all may write, is refused on standard error
+// and in a box, and the run exits with status 1, writing nothing through.
+TEST_F(SharedMachineTest, SettingsAndQtsStateAreUsedOnlyWhereTheRulePasses)
+{
+  const QString installer = pack(path("dl"));
+  ASSERT_TRUE(writeFile(path("precious"), "root's own\n", 0600));
+  const QString aimed = path("shared/their-prefix");
+  theirFolder(aimed, 0777);
+  const QByteArray settings = "[global]\nprefix=" + aimed.toUtf8() + "\n";
+  for (const char* folder : {"shared/xdg", "shared/xdg/Korvane", "shared/their-config", "shared/their-home"})
+    theirFolder(path(folder));
+  theirFile(path("shared/xdg/Korvane/kpcw.conf"), settings);
+  for (const char* link : {"shared/their-config/QtProject.conf", "shared/their-home/.config"})
+    theirLink(path(link), path("precious"));
+  ASSERT_TRUE(QDir().mkpath(path("open-config/Korvane")));
+  ASSERT_TRUE(writeFile(path("open-config/Korvane/kpcw.conf"), settings, 0666));
+  const QStringList logOnly = {"-p", "log=" + path("setup.log")};
+  const struct Case {
+    const char* name;
+    std::map<QString, QString> environment;
+    QStringList arguments;
+    QString refused;  // empty: the run goes on
+  } cases[] = {
+      {"their XDG_CONFIG_DIRS", {{"XDG_CONFIG_DIRS", path("shared/xdg") + ":/etc/xdg"}}, logOnly, QString()},
+      {"their XDG_CONFIG_HOME", {{"XDG_CONFIG_HOME", path("shared/their-config")}}, arguments(),
+       "Setup does not use the folder " + path("shared/their-config") + " (owner nobody): it is owned by another user."},
+      {"their HOME", {{"XDG_CONFIG_HOME", ""}, {"HOME", path("shared/their-home")}}, arguments(),
+       "Setup does not use the folder " + path("shared/their-home") + " (owner nobody): it is owned by another user."},
+      {"root's settings file that all may write", {{"XDG_CONFIG_HOME", path("open-config")}}, logOnly,
+       "Setup does not use " + path("open-config/Korvane/kpcw.conf") +
+           " (owner root): group or other users may write to it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path("opt")).removeRecursively();
+    QFile::remove(path("setup.log"));
+    const Outcome outcome = run(installer, proposedAnswers(), c.arguments, c.environment);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 1) << outcome.said();
+    EXPECT_FALSE(installed()) << outcome.said();
+    EXPECT_TRUE(QDir(aimed).isEmpty()) << outcome.said();
+    EXPECT_EQ(readAll(path("precious")), "root's own\n") << outcome.said();
+    if (c.refused.isEmpty()) {
+      EXPECT_TRUE(outcome.log.contains("Configuration folder left out: Setup does not use the folder " +
+                                       path("shared/xdg") + " (owner nobody): it is owned by another user."))
+          << outcome.said();
+    } else {
+      expectSaidAndShown(outcome, c.refused);
+    }
+  }
+}
+
 // The folder the payload was unpacked into, from the log.
 QString unpackedInto(const Outcome& outcome)
 {
@@ -357,10 +537,13 @@ TEST_F(SharedMachineTest, ARegistryStoreOthersMayWriteIsRefused)
   EXPECT_TRUE(rootsFileKept()) << outcome.said();
   EXPECT_EQ(outcome.status, 1) << outcome.said();
   EXPECT_FALSE(installed());
-  EXPECT_TRUE(outcome.err.contains(("Setup does not use the folder " + path("open-registry") +
-                                    " (owner root): group or other users may write to it.")
-                                       .toUtf8()))
-      << outcome.said();
+  const QString refused = "Setup does not use the folder " + path("open-registry") +
+                          " (owner root): group or other users may write to it. Setup records what it installs in "
+                          "the machine's registry store: give it and the folders above it to root, writable by root "
+                          "alone, and start Setup again.";
+  expectSaidAndShown(outcome, refused);
+  // Said to root, rights are not what is wrong.
+  EXPECT_FALSE(outcome.err.contains("administrator privileges")) << outcome.said();
 }
 
 // The log named on the command line: a link of theirs in its place is

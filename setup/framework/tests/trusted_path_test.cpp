@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +57,33 @@ TEST_F(TrustedPathTextTest, ATrustedFileIsReadThroughItsDescriptor)
   EXPECT_FALSE(zecReadTrustedFile(path("link.xml"), &bytes, &refusal));
   const QString text = zecTrustRefusalText(refusal);
   EXPECT_TRUE(text.startsWith("Setup does not use " + path("link.xml") + " (owner ")) << text.toStdString();
-  EXPECT_TRUE(text.endsWith("): it is a symbolic link, or a file with further hard links.")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("): it is a symbolic link.")) << text.toStdString();
+}
+
+// A refusal says which kind of link it found: a symbolic link, or a file
+// with further names that writing it would change too.
+TEST_F(TrustedPathTextTest, ALinkRefusalSaysWhichLinkItIs)
+{
+  ASSERT_EQ(::chmod(path("").toLocal8Bit().constData(), 0755), 0);
+  QFile file(path("kept.log"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_EQ(::link(path("kept.log").toLocal8Bit().constData(), path("other.log").toLocal8Bit().constData()), 0);
+  ASSERT_TRUE(QFile::link(path("kept.log"), path("symbolic.log")));
+  const struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"other.log", "it is a file with further hard links (2 names in all)."},
+      {"symbolic.log", "it is a symbolic link."},
+  };
+  for (const Case& c : cases) {
+    const TrustedEntry entry = zecOpenTrustedFile(path(c.name), O_WRONLY);
+    ASSERT_FALSE(entry) << c.name;
+    const QString text = zecTrustRefusalText(entry.refusal());
+    EXPECT_TRUE(text.startsWith("Setup does not use " + path(c.name) + " (owner ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString("): ") + c.reason)) << text.toStdString();
+  }
 }
 
 }  // namespace
