@@ -52,7 +52,7 @@ void reportEarlyRefusal(const QString& refused)
 {
   const QByteArray script = qgetenv("QUILLON_SETUP_SCRIPT");
   const bool answered = !QCoreApplication::instance() || script.isEmpty() ||
-                        zecStartTestScript(SZecWizard{}, QString::fromLocal8Bit(script));
+                        zecStartTestScript(SZecWizard{}, QString::fromLocal8Bit(script)) == 0;
   sayProblem(refused, answered);
 }
 
