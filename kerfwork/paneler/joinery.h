@@ -6,6 +6,7 @@
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/poly.h"
+#include "kerfwork/paneler/joint_room.h"
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_set.h"
 
@@ -216,6 +217,9 @@ public:
   const bool* is_check_thinness;
 
 protected:
+  // The unfolding_hair of the bound set's panels, measured once for their
+  // mesh.
+  unfolding_hair_t hair_of;
   // The width a slot along the fold at `halfedge` needs for the stock to close
   // the fold's angle: stock_depth / tan(angle / 2). 0 where the faces lie back
   // to back (angle 0), which no slot of any width closes.
