@@ -459,8 +459,10 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
   const double width = std::max(text_width(text, 0.3), 0.8);
   const double full = *label_scale * 0.75 * (straight ? 2 * *tick_radius : room) / width;
   for (const double scale : {1.0, 0.75, 0.5}) {
+    // A number no larger than the least mark would draw dots: it is left
+    // off, as the panel's own label is.
     const double size = full * scale;
-    if (!(size > 0))
+    if (!(size > mark_floor()))
       break;
     // The number's extents across the edge and along it, drawn at the
     // origin.
@@ -476,16 +478,21 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
     const double height = hi - lo;
     // Just inside a straight edge: a tenth of the size clear of its line.
     const vec_t<2> start = straight ? (edge.from.point + edge.to.point) / 2.0 + (0.1 * size - lo) * n : at;
-    const double step = height / 4, reach = 4 * height + 2 * *stock_depth;
+    // Places nearer each other than half the least mark draw the same: the
+    // search steps no finer, so that a number just above the least mark
+    // costs no more places than one of a sane size (hundreds each way).
+    const double finest = 0.5 * mark_floor();
+    const double step = std::max(height / 4, finest), reach = 4 * height + 2 * *stock_depth;
     // Further in first; at each depth also beside the first place along the
     // edge (a tooth, a hole or a corner there), half the number's length at a
     // time, as far either way, but not past the edge's ends.
     const vec_t<2> mid = (edge.from.point + edge.to.point) / 2.0;
     const double half_edge = 0.5 * length(edge.to.point - edge.from.point);
-    const int sides = length_along > 0 ? 2 * static_cast<int>(reach / (0.5 * length_along)) : 0;
+    const double stride = std::max(0.5 * length_along, finest);
+    const int sides = length_along > 0 ? 2 * static_cast<int>(std::min(reach / stride, 1e6)) : 0;
     for (double d = 0; d <= reach; d += step) {
       for (int side = 0; side <= sides; ++side) {
-        const double t = (side + 1) / 2 * 0.5 * length_along * (side % 2 ? 1 : -1);
+        const double t = (side + 1) / 2 * stride * (side % 2 ? 1 : -1);
         const vec_t<2> p = start + d * n + t * u;
         if (side > 0 && std::abs(dot(p - mid, u)) > half_edge)
           continue;

@@ -234,9 +234,13 @@ protected:
   // panel, a quarter of its height at a time, up to four heights and two
   // stock depths, at each depth also beside its place along the edge (half
   // its length at a time, as far, within the edge's ends), then the same at
-  // 3/4 and 1/2 of its size.
+  // 3/4 and 1/2 of its size; no step is finer than half of mark_floor, and a
+  // size no larger than mark_floor is not tried (its strokes mark dots).
   // When no place holds it, nothing is added and the number is counted as
-  // left off the part (take_numbers_left_off). `material`: the tree of the
+  // left off the part (take_numbers_left_off).
+  // Cost: set by the mark floor, not by the number's size: at most about
+  // 420 depths, each with at most 800 + 1600 x height / stock_depth places
+  // along the edge, a size. `material`: the tree of the
   // part's polygons, null for a part without any (every number stands at
   // `at`).
   void write_edge_number(part_t& part, const abb_tree_t<2, 1>* material, const std::string& text,
