@@ -172,8 +172,9 @@ std::optional<ValueOutOfRange> outOfRange(const FabPanelParams& panels)
 {
   RangeCheck c;
   c.oneOf("joint type", panels.jointType.get(), FabPanelParams::Diamond, FabPanelParams::Tongue, "one of 0 to 9");
-  for (const auto& [name, value] : {std::pair{"hole radius", &panels.holeRadius}, {"tick radius", &panels.tickRadius},
-                                    {"seam tooth radius", &panels.seamToothRadius}, {"seam radius", &panels.seamRadius},
+  c.finite("hole radius", panels.holeRadius.get());
+  c.atLeast0("tick radius", panels.tickRadius.get());
+  for (const auto& [name, value] : {std::pair{"seam tooth radius", &panels.seamToothRadius}, {"seam radius", &panels.seamRadius},
                                     {"seam outer tooth scale", &panels.seamOuterToothScale},
                                     {"joint spacing", &panels.jointSpacing},
                                     {"seam tick spacing", &panels.seamTickSpacing},

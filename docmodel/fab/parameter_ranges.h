@@ -1,7 +1,7 @@
 #pragma once
 // The ranges of the values a pipeline's attributes hold, as the command line
 // takes them: every number finite, the stock sizes above 0, kerf and tool
-// diameter 0 or more, a page size -1 (not given) or above 0, display units
+// diameter 0 or more, the panels' tick radius 0 or more, a page size -1 (not given) or above 0, display units
 // one of voSupport::Units::LengthUnits, the model size 0 or more, and the
 // enumerations one of their values. A document read from a file holds what
 // the file says (the reader does not judge values); the recompute driver

@@ -80,6 +80,8 @@ TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
       {spoiled<FabPanelParams>([](auto& a) { a.jointType = Value<int>(std::numeric_limits<int>::max()); }),
        "joint type | 2147483647 | one of 0 to 9"},
       {spoiled<FabPanelParams>([](auto& a) { a.seamRadius = Value<double>(nan); }), "seam radius | nan | a finite number"},
+      {spoiled<FabPanelParams>([](auto& a) { a.tickRadius = Value<double>(-1); }),
+       "tick radius | -1 | a number of 0 or more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
