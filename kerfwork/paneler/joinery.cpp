@@ -208,6 +208,17 @@ poly_t keep_web(const poly_t& dash, const polys_t& polys, const polys_t& holes, 
                              others, web);
 }
 
+// The count kept for the part, which the map then forgets.
+int take_count(std::map<const part_t*, int>& counts, const part_t& part)
+{
+  const auto it = counts.find(&part);
+  if (it == counts.end())
+    return 0;
+  const int count = it->second;
+  counts.erase(it);
+  return count;
+}
+
 }  // namespace
 
 double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach)
@@ -458,6 +469,10 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
   const bool straight = !(room > 0);
   const double width = std::max(text_width(text, 0.3), 0.8);
   const double full = *label_scale * 0.75 * (straight ? 2 * *tick_radius : room) / width;
+  if (!(full > mark_floor())) {
+    ++numbers_too_small_[&part];
+    return;
+  }
   for (const double scale : {1.0, 0.75, 0.5}) {
     // A number no larger than the least mark would draw dots: it is left
     // off, as the panel's own label is.
@@ -521,15 +536,9 @@ void joinery_t::draw_on_material(part_t& part, const abb_tree_t<2, 1>* material,
     part.add_label_polyline(piece, color);
 }
 
-int joinery_t::take_numbers_left_off(const part_t& part)
-{
-  const auto it = numbers_left_off_.find(&part);
-  if (it == numbers_left_off_.end())
-    return 0;
-  const int numbers = it->second;
-  numbers_left_off_.erase(it);
-  return numbers;
-}
+int joinery_t::take_numbers_left_off(const part_t& part) { return take_count(numbers_left_off_, part); }
+
+int joinery_t::take_numbers_too_small(const part_t& part) { return take_count(numbers_too_small_, part); }
 
 poly_t joinery_t::seam_line(const panel_ptr& panel)
 {

@@ -148,8 +148,12 @@ public:
   // at the kind's anchor and room (write_edge_number); one with no place on
   // the part's material is left off, and counted for the part.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
-  // How many numbers add_edge_labels left off `part`; forgets them.
+  // How many numbers add_edge_labels left off `part` for want of a place on
+  // its material; forgets them.
   int take_numbers_left_off(const part_t& part);
+  // How many numbers add_edge_labels left off `part` because even at their
+  // full size they were no larger than mark_floor; forgets them.
+  int take_numbers_too_small(const part_t& part);
   // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
   // (x, y, room) for the neighbour's number.
@@ -237,7 +241,8 @@ protected:
   // 3/4 and 1/2 of its size; no step is finer than half of mark_floor, and a
   // size no larger than mark_floor is not tried (its strokes mark dots).
   // When no place holds it, nothing is added and the number is counted as
-  // left off the part (take_numbers_left_off).
+  // left off the part (take_numbers_left_off), or as too small
+  // (take_numbers_too_small) when its full size is no larger than mark_floor.
   // Cost: set by the mark floor, not by the number's size: at most about
   // 420 depths, each with at most 800 + 1600 x height / stock_depth places
   // along the edge, a size. `material`: the tree of the
@@ -257,7 +262,7 @@ protected:
                                   polys_t& holes);
 
 private:
-  std::map<const part_t*, int> numbers_left_off_;
+  std::map<const part_t*, int> numbers_left_off_, numbers_too_small_;
   template <typename Width>
   std::pair<double, double> search_joint_size(Width width_at_depth) const;
   template <typename SideFree>

@@ -830,7 +830,8 @@ TEST_F(PlystackRun, EngineValuesAtTheirFarEndsCostWhatSaneOnesCost)
     Args construction, sane, far;
     const char* said;  // on standard error at the far value, "" for nothing more
   } cases[] = {
-    {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-6"}, "edge numbers lie beside their panel and are left off"},
+    {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-6"},
+     "edge numbers would be no larger than the least mark a pen draws and are left off, on panels "},
     {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},
      {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "1e-12"}, ""},
     {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},

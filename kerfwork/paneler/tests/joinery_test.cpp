@@ -268,9 +268,9 @@ TEST(Joinery, EdgeNumbersStandOnTheMaterialBesideTheirSlots)
   EXPECT_EQ(j.take_numbers_left_off(*crumb), static_cast<int>(edges.size()));
 
   // A number no larger than the least mark a pen draws (a hundredth of the
-  // stock) would mark dots: it is left off and counted however much material
-  // lies around it, as when the room shrinks with the joint size; one just
-  // above it is written. Its size is 0.75 of the room over its width, the
+  // stock) would mark dots: it is left off and counted as too small however
+  // much material lies around it, as when the room shrinks with the joint
+  // size; one just above it is written. Its size is 0.75 of the room over its width, the
   // single digits' width being at least 0.8.
   double width = 0.8;
   for (const char* digit : {"0", "1", "2", "3", "4", "5"})
@@ -284,7 +284,8 @@ TEST(Joinery, EdgeNumbersStandOnTheMaterialBesideTheirSlots)
     part->install_polygon(slotted->polygons[0], vec_t<3>(0, 0, 1), 0);
     j.add_edge_labels(set, square, part);
     EXPECT_EQ(part->labels.empty(), share < 1);
-    EXPECT_EQ(j.take_numbers_left_off(*part), share < 1 ? static_cast<int>(edges.size()) : 0);
+    EXPECT_EQ(j.take_numbers_too_small(*part), share < 1 ? static_cast<int>(edges.size()) : 0);
+    EXPECT_EQ(j.take_numbers_left_off(*part), 0);
   }
 }
 
