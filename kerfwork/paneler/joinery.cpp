@@ -681,8 +681,10 @@ void joinery_t::label_edge_angle(const panel_ptr& panel, const std::shared_ptr<p
 template <typename Width>
 std::pair<double, double> joinery_t::search_joint_size(Width width_at_depth) const
 {
+  // A joint no deeper than the least mark is no joint a cutter makes: the
+  // edge stays straight, as when nothing fits.
   if (*is_use_tick_radius)
-    return {*tick_radius, *tick_radius};
+    return *tick_radius > mark_floor() ? std::pair{*tick_radius, *tick_radius} : std::pair{0.0, 0.0};
   double best = 0, best_w = 0, best_h = 0;
   for (int k = 0; k < 8; ++k) {
     const double h = *tick_radius * 1.25 * 1.5 * std::pow(0.8, k);
@@ -696,6 +698,8 @@ std::pair<double, double> joinery_t::search_joint_size(Width width_at_depth) con
       best_h = h;
     }
   }
+  if (!(best_h / 1.5 > mark_floor()))
+    return {0, 0};
   return {best_w, best_h / 1.5};
 }
 

@@ -199,7 +199,8 @@ public:
   // The (half-length, depth) of a joint on an edge: (tick_radius, tick_radius)
   // with is_use_tick_radius, else the best of eight depths by width × depth (a
   // quarter for depths under 1.5 × min_tick_height or widths under
-  // min_tick_rad); (0, 0) when nothing fits.
+  // min_tick_rad); (0, 0) when nothing fits, or when the joint would be no
+  // deeper than mark_floor (no cutter makes it: the edge stays straight).
   std::pair<double, double> joint_size(const panel_t& panel, const flat_edge_t& edge, bool free_sides) const;
   std::pair<double, double> joint_size(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge) const;
   // The largest half-length, found by six bisection probes, whose probes reach

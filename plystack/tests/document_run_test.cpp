@@ -468,8 +468,7 @@ TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
 // Values the document takes at their far ends cost what sane ones cost and
 // keep every part: a notch smoothing angle so small that the mouth's flare
 // is longer than any slot cuts the plain slot, and a tick radius so small
-// that no edge number can be drawn leaves the numbers off; at 1e-300 the run
-// still ends with its plans.
+// that no joint can be cut leaves the edges straight and the numbers off.
 TEST_F(PlystackDocumentRun, ValuesAtTheirFarEndsKeepEveryPart)
 {
   // The interlocked document with a kerf of 2 mm: 8 slices.
@@ -507,8 +506,10 @@ TEST_F(PlystackDocumentRun, ValuesAtTheirFarEndsKeepEveryPart)
   }
   const std::string sane = summary(panels);
   ASSERT_EQ(sane.rfind("panels ", 0), 0u) << sane;
-  EXPECT_EQ(summary(withDouble(panels, tickRadius, 1e-6)), sane);
-  summary(withDouble(panels, tickRadius, 1e-300));
+  for (const double radius : {1e-6, 1e-300}) {
+    SCOPED_TRACE(radius);
+    EXPECT_EQ(summary(withDouble(panels, tickRadius, radius)), sane);
+  }
 }
 
 }  // namespace

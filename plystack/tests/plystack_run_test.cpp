@@ -818,10 +818,10 @@ TEST_F(PlystackRun, PanelsOfABoxAndASphereWithEveryJoinery)
 }
 
 // Engine values at their far ends cost what sane ones cost and give the
-// same parts and sheets: a joint size (-tick_radius) too small for any
-// edge number to be drawn leaves the numbers off, and a notch smoothing
-// angle so small that the mouth's flare is longer than any slot, or one
-// whose tangent is not positive, cuts the slots within the parts.
+// same parts and sheets: a joint size (-tick_radius) too small for any joint
+// to be cut leaves the edges straight and the numbers off, and a notch
+// smoothing angle so small that the mouth's flare is longer than any slot,
+// or one whose tangent is not positive, cuts the slots within the parts.
 TEST_F(PlystackRun, EngineValuesAtTheirFarEndsCostWhatSaneOnesCost)
 {
   quillon::test::writeBoxStl(folder / "box.stl", 4);
@@ -832,6 +832,7 @@ TEST_F(PlystackRun, EngineValuesAtTheirFarEndsCostWhatSaneOnesCost)
   } cases[] = {
     {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-6"},
      "edge numbers would be no larger than the least mark a pen draws and are left off, on panels "},
+    {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-300"}, "too small for joinery"},
     {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},
      {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "1e-12"}, ""},
     {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},

@@ -117,6 +117,22 @@ TEST(Joinery, JointSizeSearch)
   const mesh_cptr tiny = share(unit_cube(vec_t<3>(0, 0, 0), 0.01));
   const panel_t one(tiny, 0);
   EXPECT_EQ(j.joint_size(one, one.border_edges().front(), false).first, 0.0);
+
+  // A joint no deeper than the least mark (a hundredth of the 0.25 stock) is
+  // none, however the size is chosen: the edge stays straight as at a tick
+  // radius of 0; one just deeper is kept.
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "tick radius as given" : "searched");
+    props->set<bool>("is_use_tick_radius", given);
+    // Searched, the deepest of the eight depths is 1.25 tick radii.
+    const double least = given ? j.mark_floor() : j.mark_floor() / 1.25;
+    for (const double radius : {1e-300, 1e-6, 0.99 * least}) {
+      props->set<double>("tick_radius", radius);
+      EXPECT_EQ(j.joint_size(*square, edge, false), (std::pair<double, double>(0, 0))) << radius;
+    }
+    props->set<double>("tick_radius", 1.01 * least);
+    EXPECT_GT(j.joint_size(*square, edge, false).second, j.mark_floor());
+  }
 }
 
 TEST(Joinery, AngleLabelTexts)
