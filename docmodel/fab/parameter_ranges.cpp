@@ -226,8 +226,9 @@ std::optional<ValueOutOfRange> outOfRange(const FabPanelParams& panels)
   c.oneOf("panel cost type", panels.costType.get(), 0, 2,
           "0 (perimeter), 1 (convexity) or 2 (compactness)");
   c.oneOf("joint type", panels.jointType.get(), FabPanelParams::Diamond, FabPanelParams::Tongue, "one of 0 to 9");
-  for (const auto& [name, value] : {std::pair{"hole radius", &panels.holeRadius}, {"tick radius", &panels.tickRadius},
-                                    {"seam tooth radius", &panels.seamToothRadius}, {"seam radius", &panels.seamRadius},
+  c.finite("hole radius", panels.holeRadius.get());
+  c.atLeast0("tick radius", panels.tickRadius.get());
+  for (const auto& [name, value] : {std::pair{"seam tooth radius", &panels.seamToothRadius}, {"seam radius", &panels.seamRadius},
                                     {"seam outer tooth scale", &panels.seamOuterToothScale},
                                     {"joint spacing", &panels.jointSpacing},
                                     {"seam tick spacing", &panels.seamTickSpacing},

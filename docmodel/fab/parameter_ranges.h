@@ -1,7 +1,7 @@
 #pragma once
 // The ranges of the values a pipeline's attributes hold, as the command line
 // takes them: every number finite, the stock sizes above 0, kerf and tool
-// diameter 0 or more, a page size -1 (not given) or above 0, the units of the
+// diameter 0 or more, the panels' tick radius 0 or more, a page size -1 (not given) or above 0, the units of the
 // lengths one of "in", "mm", "cm" and "ft" (exactly, as --units takes them),
 // display units one of voSupport::Units::LengthUnits, the model size 0 or
 // more, the slice normal and up vector directions of length 1 at right

@@ -85,7 +85,7 @@ std::pair<double, double> gender_joinery_t::fit_to_room(panel_outlines_t& outlin
   const auto outline = [&](const panel_ptr& panel) -> const panel_outline_t& {
     auto& made = outlines[panel.get()];
     if (!made)
-      made = std::make_unique<panel_outline_t>(*panel);
+      made = std::make_unique<panel_outline_t>(*panel, hair_of(*panel));
     return *made;
   };
   const panel_outline_t &inP = outline(P), &inQ = outline(Q);

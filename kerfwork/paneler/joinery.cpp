@@ -208,6 +208,17 @@ poly_t keep_web(const poly_t& dash, const polys_t& polys, const polys_t& holes, 
                              others, web);
 }
 
+// The count kept for the part, which the map then forgets.
+int take_count(std::map<const part_t*, int>& counts, const part_t& part)
+{
+  const auto it = counts.find(&part);
+  if (it == counts.end())
+    return 0;
+  const int count = it->second;
+  counts.erase(it);
+  return count;
+}
+
 }  // namespace
 
 double hole_web(const poly_t& hole, const poly_t& outline, const polys_t& others, double reach)
@@ -458,9 +469,15 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
   const bool straight = !(room > 0);
   const double width = std::max(text_width(text, 0.3), 0.8);
   const double full = *label_scale * 0.75 * (straight ? 2 * *tick_radius : room) / width;
+  if (!(full > mark_floor())) {
+    ++numbers_too_small_[&part];
+    return;
+  }
   for (const double scale : {1.0, 0.75, 0.5}) {
+    // A number no larger than the least mark would draw dots: it is left
+    // off, as the panel's own label is.
     const double size = full * scale;
-    if (!(size > 0))
+    if (!(size > mark_floor()))
       break;
     // The number's extents across the edge and along it, drawn at the
     // origin.
@@ -476,16 +493,21 @@ void joinery_t::write_edge_number(part_t& part, const abb_tree_t<2, 1>* material
     const double height = hi - lo;
     // Just inside a straight edge: a tenth of the size clear of its line.
     const vec_t<2> start = straight ? (edge.from.point + edge.to.point) / 2.0 + (0.1 * size - lo) * n : at;
-    const double step = height / 4, reach = 4 * height + 2 * *stock_depth;
+    // Places nearer each other than half the least mark draw the same: the
+    // search steps no finer, so that a number just above the least mark
+    // costs no more places than one of a sane size (hundreds each way).
+    const double finest = 0.5 * mark_floor();
+    const double step = std::max(height / 4, finest), reach = 4 * height + 2 * *stock_depth;
     // Further in first; at each depth also beside the first place along the
     // edge (a tooth, a hole or a corner there), half the number's length at a
     // time, as far either way, but not past the edge's ends.
     const vec_t<2> mid = (edge.from.point + edge.to.point) / 2.0;
     const double half_edge = 0.5 * length(edge.to.point - edge.from.point);
-    const int sides = length_along > 0 ? 2 * static_cast<int>(reach / (0.5 * length_along)) : 0;
+    const double stride = std::max(0.5 * length_along, finest);
+    const int sides = length_along > 0 ? 2 * static_cast<int>(std::min(reach / stride, 1e6)) : 0;
     for (double d = 0; d <= reach; d += step) {
       for (int side = 0; side <= sides; ++side) {
-        const double t = (side + 1) / 2 * 0.5 * length_along * (side % 2 ? 1 : -1);
+        const double t = (side + 1) / 2 * stride * (side % 2 ? 1 : -1);
         const vec_t<2> p = start + d * n + t * u;
         if (side > 0 && std::abs(dot(p - mid, u)) > half_edge)
           continue;
@@ -514,15 +536,9 @@ void joinery_t::draw_on_material(part_t& part, const abb_tree_t<2, 1>* material,
     part.add_label_polyline(piece, color);
 }
 
-int joinery_t::take_numbers_left_off(const part_t& part)
-{
-  const auto it = numbers_left_off_.find(&part);
-  if (it == numbers_left_off_.end())
-    return 0;
-  const int numbers = it->second;
-  numbers_left_off_.erase(it);
-  return numbers;
-}
+int joinery_t::take_numbers_left_off(const part_t& part) { return take_count(numbers_left_off_, part); }
+
+int joinery_t::take_numbers_too_small(const part_t& part) { return take_count(numbers_too_small_, part); }
 
 poly_t joinery_t::seam_line(const panel_ptr& panel)
 {
@@ -665,8 +681,10 @@ void joinery_t::label_edge_angle(const panel_ptr& panel, const std::shared_ptr<p
 template <typename Width>
 std::pair<double, double> joinery_t::search_joint_size(Width width_at_depth) const
 {
+  // A joint no deeper than the least mark is no joint a cutter makes: the
+  // edge stays straight, as when nothing fits.
   if (*is_use_tick_radius)
-    return {*tick_radius, *tick_radius};
+    return *tick_radius > mark_floor() ? std::pair{*tick_radius, *tick_radius} : std::pair{0.0, 0.0};
   double best = 0, best_w = 0, best_h = 0;
   for (int k = 0; k < 8; ++k) {
     const double h = *tick_radius * 1.25 * 1.5 * std::pow(0.8, k);
@@ -680,6 +698,8 @@ std::pair<double, double> joinery_t::search_joint_size(Width width_at_depth) con
       best_h = h;
     }
   }
+  if (!(best_h / 1.5 > mark_floor()))
+    return {0, 0};
   return {best_w, best_h / 1.5};
 }
 

@@ -6,6 +6,7 @@
 #include "kerfwork/base/vec.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/poly.h"
+#include "kerfwork/paneler/joint_room.h"
 #include "kerfwork/paneler/panel.h"
 #include "kerfwork/paneler/panel_set.h"
 
@@ -147,8 +148,12 @@ public:
   // at the kind's anchor and room (write_edge_number); one with no place on
   // the part's material is left off, and counted for the part.
   virtual void add_edge_labels(const panel_set_ptr& set, const panel_ptr& panel, const std::shared_ptr<part_t>& part);
-  // How many numbers add_edge_labels left off `part`; forgets them.
+  // How many numbers add_edge_labels left off `part` for want of a place on
+  // its material; forgets them.
   int take_numbers_left_off(const part_t& part);
+  // How many numbers add_edge_labels left off `part` because even at their
+  // full size they were no larger than mark_floor; forgets them.
+  int take_numbers_too_small(const part_t& part);
   // = border_profile, leaving out the errors that drawing reports again.
   virtual poly_t seam_line(const panel_ptr& panel);
   // (x, y, room) for the neighbour's number.
@@ -194,7 +199,8 @@ public:
   // The (half-length, depth) of a joint on an edge: (tick_radius, tick_radius)
   // with is_use_tick_radius, else the best of eight depths by width × depth (a
   // quarter for depths under 1.5 × min_tick_height or widths under
-  // min_tick_rad); (0, 0) when nothing fits.
+  // min_tick_rad); (0, 0) when nothing fits, or when the joint would be no
+  // deeper than mark_floor (no cutter makes it: the edge stays straight).
   std::pair<double, double> joint_size(const panel_t& panel, const flat_edge_t& edge, bool free_sides) const;
   std::pair<double, double> joint_size(const panel_t& panel, const joint_map_t& joints, const flat_edge_t& edge) const;
   // The largest half-length, found by six bisection probes, whose probes reach
@@ -216,6 +222,9 @@ public:
   const bool* is_check_thinness;
 
 protected:
+  // The unfolding_hair of the bound set's panels, measured once for their
+  // mesh.
+  unfolding_hair_t hair_of;
   // The width a slot along the fold at `halfedge` needs for the stock to close
   // the fold's angle: stock_depth / tan(angle / 2). 0 where the faces lie back
   // to back (angle 0), which no slot of any width closes.
@@ -230,9 +239,14 @@ protected:
   // panel, a quarter of its height at a time, up to four heights and two
   // stock depths, at each depth also beside its place along the edge (half
   // its length at a time, as far, within the edge's ends), then the same at
-  // 3/4 and 1/2 of its size.
+  // 3/4 and 1/2 of its size; no step is finer than half of mark_floor, and a
+  // size no larger than mark_floor is not tried (its strokes mark dots).
   // When no place holds it, nothing is added and the number is counted as
-  // left off the part (take_numbers_left_off). `material`: the tree of the
+  // left off the part (take_numbers_left_off), or as too small
+  // (take_numbers_too_small) when its full size is no larger than mark_floor.
+  // Cost: set by the mark floor, not by the number's size: at most about
+  // 420 depths, each with at most 800 + 1600 x height / stock_depth places
+  // along the edge, a size. `material`: the tree of the
   // part's polygons, null for a part without any (every number stands at
   // `at`).
   void write_edge_number(part_t& part, const abb_tree_t<2, 1>* material, const std::string& text,
@@ -249,7 +263,7 @@ protected:
                                   polys_t& holes);
 
 private:
-  std::map<const part_t*, int> numbers_left_off_;
+  std::map<const part_t*, int> numbers_left_off_, numbers_too_small_;
   template <typename Width>
   std::pair<double, double> search_joint_size(Width width_at_depth) const;
   template <typename SideFree>

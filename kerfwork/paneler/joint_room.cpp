@@ -68,13 +68,21 @@ double unfolding_hair(const panel_t& panel)
   return 1e-6 * std::max({size.x(), size.y(), size.z()});
 }
 
-panel_outline_t::panel_outline_t(const panel_t& panel) : edges_(panel.border_edges())
+double unfolding_hair_t::operator()(const panel_t& panel)
+{
+  if (!mesh_ || panel.mesh != mesh_) {
+    mesh_ = panel.mesh;
+    hair_ = unfolding_hair(panel);
+  }
+  return hair_;
+}
+
+panel_outline_t::panel_outline_t(const panel_t& panel, double hair) : edges_(panel.border_edges()), hair_(hair)
 {
   poly_t outline;
   for (const flat_point_t& p : panel.border)
     outline.push_back(p.point);
   tree_ = polygon_segment_tree({outline});
-  hair_ = unfolding_hair(panel);
   for (std::size_t i = 0; i < edges_.size(); ++i)
     index_.emplace(edges_[i].halfedge, i);
 }

@@ -22,6 +22,20 @@ inline constexpr double joint_room_share = 0.45;
 // of no width may land this far apart. Cost: linear in the mesh's vertices.
 double unfolding_hair(const panel_t& panel);
 
+// unfolding_hair measured once for all the panels of one mesh: the panels of
+// a set share their mesh, and measuring it for each of them would cost
+// panels x vertices. Keeps the last mesh measured alive, so that a later one
+// at its address is never taken for it.
+// Cost: linear in the mesh's vertices when the mesh changes, else O(1).
+class unfolding_hair_t {
+public:
+  double operator()(const panel_t& panel);
+
+private:
+  mesh_cptr mesh_;
+  double hair_ = 0;
+};
+
 struct edge_corners_t {
   bool from = true;
   bool to = true;
@@ -36,8 +50,10 @@ class panel_outline_t {
 public:
   // The panel's flat border (its plain outline, before any joinery) in a
   // segment tree, and its border edges by halfedge.
-  // Cost: O(n log n) in border points, and linear in the mesh's vertices.
-  explicit panel_outline_t(const panel_t& panel);
+  // `hair`: the panel's unfolding_hair (unfolding_hair_t measures it once
+  // for a mesh's panels).
+  // Cost: O(n log n) in border points.
+  panel_outline_t(const panel_t& panel, double hair);
 
   // The border edge along that halfedge, null when the border has none
   // (partner_edge names an edge by its partner's points; this is where it

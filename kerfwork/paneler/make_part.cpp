@@ -71,7 +71,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // The unfolding rounds as the mesh's coordinates do: on a small panel of a
   // large mesh a slit's two sides land farther apart than a millionth of the
   // panel.
-  const double width = std::max(spike_width(border), unfolding_hair(*panel));
+  const double width = std::max(spike_width(border), hair_of(*panel));
   part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.

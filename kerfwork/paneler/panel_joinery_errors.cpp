@@ -62,6 +62,16 @@ std::string edge_numbers_left_off_error_t::message() const
          first_names(names);
 }
 
+std::string edge_numbers_too_small_error_t::message() const
+{
+  return format(numbers == 1 ? "%d edge number would be no larger than the least mark a pen draws and is left off, "
+                               "on panel "
+                             : "%d edge numbers would be no larger than the least mark a pen draws and are left off, "
+                               "on panels ",
+                numbers) +
+         first_names(names) + "; a larger joint size (tick radius) or label scale makes them larger";
+}
+
 std::string thin_joint_web_error_t::message() const
 {
   const double k = per_inch(unit);

@@ -20,6 +20,12 @@
 //   in a hole, across a cut); "<n> edge numbers lie beside their
 //   panel and are left off, on panels <names>" ("1 edge number lies beside
 //   its panel and is left off, on panel <name>"), the names as above.
+// - edge_numbers_too_small_error_t: the neighbours' numbers left off panels
+//   because their joints' room gave them no size above the least mark a pen
+//   draws; "<n> edge numbers would be no larger than the least mark a pen
+//   draws and are left off, on panels <names>; a larger joint size (tick
+//   radius) or label scale makes them larger" ("1 edge number would be
+//   ... and is left off, on panel <name>; ..."), the names as above.
 // - thin_joint_web_error_t: a joinery kind whose holes keep their shape
 //   whatever the stock left a web thinner than the stock beside one of them;
 //   "<kind> joints leave a web of <web> <unit> beside their holes, thinner
@@ -87,6 +93,12 @@ public:
 
   int numbers;
   std::vector<std::string> names;  // the panels, each once
+};
+
+class edge_numbers_too_small_error_t : public edge_numbers_left_off_error_t {
+public:
+  using edge_numbers_left_off_error_t::edge_numbers_left_off_error_t;
+  std::string message() const override;
 };
 
 class thin_joint_web_error_t : public error_t {

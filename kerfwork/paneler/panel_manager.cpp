@@ -263,13 +263,13 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   local->bind_panel_set(set, false);
   const bool rotating = prop_manager->get<bool>("is_part_rotating");
   int number = 0;
-  std::vector<std::string> crumbs, numbered;
-  int numbers_left_off = 0;
+  std::vector<std::string> crumbs, numbered, unnumbered;
+  int numbers_left_off = 0, numbers_too_small = 0;
   for (const panel_ptr& tour : set->tours) {
     const int index = number++;
     try {
       const std::shared_ptr<part_t> part = local->make_part(set, tour);
-      const int beside = local->take_numbers_left_off(*part);
+      const int beside = local->take_numbers_left_off(*part), too_small = local->take_numbers_too_small(*part);
       // Dust no cutter makes: the user is told, the plans do not show it. A
       // panel that is dust itself (a sliver of the mesh, unfolded to a line)
       // is dust whatever joints stand out of it: they would be drawn on
@@ -282,6 +282,10 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
       if (beside > 0) {
         numbers_left_off += beside;
         numbered.push_back(part->name);
+      }
+      if (too_small > 0) {
+        numbers_too_small += too_small;
+        unnumbered.push_back(part->name);
       }
       parts->push_back(part);
       if (part_tours)
@@ -318,6 +322,9 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   if (failures && numbers_left_off > 0)
     failures->push_back(
       std::make_shared<panel_joinery::edge_numbers_left_off_error_t>(numbers_left_off, std::move(numbered)));
+  if (failures && numbers_too_small > 0)
+    failures->push_back(
+      std::make_shared<panel_joinery::edge_numbers_too_small_error_t>(numbers_too_small, std::move(unnumbered)));
 }
 
 vec_t<2> panel_manager::page_size(const kerfwork::prop_manager& props)

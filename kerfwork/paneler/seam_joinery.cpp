@@ -315,9 +315,10 @@ public:
   using stretch_key = std::pair<int, int>;
   static constexpr stretch_key none{-1, -1};
 
+  // `hair`: the unfolding_hair of the set's panels.
   gear_walk_t(const panel_set_t& set, const panel_t& panel, double R, double outer_scale, double margin,
-              const std::set<stretch_key>& flat)
-    : set_(set), panel_(panel), R_(R), outer_(outer_scale), margin_(margin), flat_(flat)
+              const std::set<stretch_key>& flat, double hair)
+    : set_(set), panel_(panel), R_(R), outer_(outer_scale), margin_(margin), hair_(hair), flat_(flat)
   {
   }
 
@@ -533,7 +534,7 @@ private:
   {
     auto& made = outlines_[&panel];
     if (!made)
-      made = std::make_unique<panel_outline_t>(panel);
+      made = std::make_unique<panel_outline_t>(panel, hair_);
     return *made;
   }
 
@@ -598,7 +599,7 @@ private:
 
   const panel_set_t& set_;
   const panel_t& panel_;
-  double R_, outer_, margin_;
+  double R_, outer_, margin_, hair_;
   // This panel's and its neighbours' outlines, made when first asked for.
   std::map<const panel_t*, std::unique_ptr<panel_outline_t>> outlines_;
   // A copy: the walk is kept after the list it was given grows.
@@ -625,17 +626,18 @@ struct gear_outline_t {
 // stretches in `shared` (left flat on the panel across), and the outline
 // walked again, until it crosses no more or only where no tooth is (the
 // panel's own border). A merge candidate's outline is drawn once: the panel
-// cost forbids the merge when it crosses.
+// cost forbids the merge when it crosses. `hair`: the unfolding_hair of the
+// set's panels.
 gear_outline_t walk_gear_outline(const panel_set_t& set, const panel_t& panel, int own, double spacing, double R,
                                  double outer, double kerf, bool final,
-                                 const std::vector<gear_joinery_t::flat_stretch_t>& shared)
+                                 const std::vector<gear_joinery_t::flat_stretch_t>& shared, double hair)
 {
   const auto runs = sample_joint_runs(set, panel, panel.border_edges(), spacing);
   // Closer than this the plans' printed digits may make two edges meet.
   const double near_outline = 1e-5;
   gear_outline_t g;
   for (;;) {
-    g.walk = std::make_unique<gear_walk_t>(set, panel, R, outer, kerf * 0.5, g.flat);
+    g.walk = std::make_unique<gear_walk_t>(set, panel, R, outer, kerf * 0.5, g.flat, hair);
     for (const auto& run : runs)
       g.walk->walk_run(run, own);
     // A sample that falls on a corner leaves a point 1e-5 from it: an edge
@@ -732,7 +734,7 @@ void gear_joinery_t::settle_outlines()
     grew = false;
     for (const panel_ptr& p : panel_set->tours) {
       gear_outline_t g = walk_gear_outline(*panel_set, *p, number_of(*panel_set, p), params[0], params[1], params[2],
-                                           params[3], true, flat_stretches_);
+                                           params[3], true, flat_stretches_, hair_of(*p));
       for (const auto& k : g.crossed) {
         const auto span = g.walk->spans().find(k);
         if (span == g.walk->spans().end() ||
@@ -775,7 +777,7 @@ poly_t gear_joinery_t::border_profile(const panel_ptr& panel)
     }
   }
   gear_outline_t g = walk_gear_outline(*panel_set, *panel, number_of(*panel_set, panel), *seam_tick_spacing,
-                                       *seam_tooth_radius, *seam_outer_tooth_scale, *kerf, final, {});
+                                       *seam_tooth_radius, *seam_outer_tooth_scale, *kerf, final, {}, hair_of(*panel));
   for (const flat_edge_t& e : unfit_edges(g))
     panel->errors.push_back(std::make_shared<joinery_didnt_fit_error_t>(e.from.point, e.to.point));
   say_dup_points(g.walk->points());

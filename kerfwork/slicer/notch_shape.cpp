@@ -45,6 +45,24 @@ void append_bottom(poly_t& notch, const notch_params_t& params, const vec_t<2>& 
   }
 }
 
+// One side of the slot's mouth: where its flare, running from half width
+// `w` at `v` to `wide` at `q`, meets the top `x`.
+struct mouth_side_t {
+  bool flared;       // the flare ends at or below the top: the side runs on at `wide`
+  double top_width;  // the side's half width at the top
+};
+
+// A flare that ends beyond the top (one longer than the slot, as a small
+// angle makes it) is cut off there at the width it has reached: past the
+// top there is nothing of the part to cut, and the flare's far end may lie
+// as far out as the angle is small (past any number's range).
+mouth_side_t mouth_side(double w, double wide, double v, double q, double x)
+{
+  if (q <= x)
+    return {true, wide};
+  return {false, w + (wide - w) * ((x - v) / (q - v))};
+}
+
 }  // namespace
 
 void append_arc(poly_t& poly, const vec_t<2>& centre, const vec_t<2>& start, int steps, double angle)
@@ -70,18 +88,23 @@ poly_t poly_notch(const notch_params_t& params, const vec_t<2>& base, const vec_
   append_bottom(notch, params, e, p, axis, n);
 
   // No flare without a factor, nor at an angle whose tangent is not positive
-  // (0 / tan 0 would be no number).
-  const double flare = f == 0 || !(params.smooth_angle > 0) ? 0.0 : f * w / std::tan(params.smooth_angle);
+  // (0 / tan 0 would be no number, and a flare of negative length would turn
+  // the mouth back over the slot).
+  const double tangent = params.smooth_angle > 0 ? std::tan(params.smooth_angle) : 0.0;
+  const double flare = f == 0 || !(tangent > 0) ? 0.0 : f * w / tangent;
   const double v1 = std::max(t, edge_left - flare + h), v2 = std::max(t, edge_right - flare + h);
   const double q1 = v1 + flare - h, q2 = v2 + flare - h;
-  const vec_t<2> p2 = ((1 + f) * d - k) / 2 * n;
-  const double x = std::max({t + k / 10, top, q2, q1});
+  const double wide = ((1 + f) * d - k) / 2;
+  const double x = std::max({t + k / 10, top, edge_left, edge_right});
+  const mouth_side_t left = mouth_side(w, wide, v1, q1, x), right = mouth_side(w, wide, v2, q2, x);
 
   notch.push_back(base - p + v2 * axis);
-  notch.push_back(base - p2 + q2 * axis);
-  notch.push_back(base - p2 + x * axis);
-  notch.push_back(base + p2 + x * axis);
-  notch.push_back(base + p2 + q1 * axis);
+  if (right.flared)
+    notch.push_back(base - wide * n + q2 * axis);
+  notch.push_back(base - right.top_width * n + x * axis);
+  notch.push_back(base + left.top_width * n + x * axis);
+  if (left.flared)
+    notch.push_back(base + wide * n + q1 * axis);
   notch.push_back(base + p + v1 * axis);
   KERFWORK_ASSERT(signed_poly_area(notch) > 0);
   return notch;

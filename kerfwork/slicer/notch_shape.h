@@ -34,8 +34,12 @@ void append_arc(poly_t& poly, const vec_t<2>& centre, const vec_t<2>& start, int
 // the stock. Eight points, or 24 with reliefs (two nine-point half circles of
 // radius tool_diameter / 2 instead of the bottom corners), counter-clockwise.
 // The flare has length smooth_factor * W / tan(smooth_angle), taken as 0 when
-// the factor is 0 or the angle is not positive. A polygon without positive
-// area fails the assertion "signed_poly_area(notch) > 0" (data_error).
+// the factor is 0 or the angle or its tangent is not positive. The notch reaches no further
+// than the largest of `top`, the edges and a tenth of the kerf above the
+// bottom: a flare longer than the slot (a small angle) is cut off there at
+// the width it has reached, one point on that side fewer, so that no angle
+// takes the polygon farther. A polygon without positive area fails the
+// assertion "signed_poly_area(notch) > 0" (data_error).
 poly_t poly_notch(const notch_params_t& params, const vec_t<2>& base, const vec_t<2>& axis, double bottom, double top,
                   double edge_left, double edge_right);
 

@@ -99,6 +99,8 @@ struct run_state {
   bool radial = false;
   // How many notch numbers each part had no room for, in the order met.
   std::vector<std::pair<std::shared_ptr<part_t>, int>> numbers_left_off;
+  // The parts the notches left nothing of but dropped pieces, in the order met.
+  std::vector<std::string> notched_away;
 };
 
 notch_params_t read_params(const prop_manager& props)
@@ -725,7 +727,7 @@ int drop_stranded_numbers(part_t& part, const pieces_t& pieces, const std::vecto
 // that meet themselves are cut apart, crumbs dropped, and every further piece
 // larger than the filter area becomes a part of its own after the parts of
 // the slice (smaller ones are dropped). A part reduced to a crumb leaves the
-// slice. Records the pieces of every part that changed; returns how many
+// slice, named in run.notched_away. Records the pieces of every part that changed; returns how many
 // pieces were dropped.
 dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& sizes,
                              std::map<const part_t*, pieces_t>& pieces)
@@ -802,8 +804,10 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
       piece->drop_spikes(tolerance, true);
       mine.push_back(piece);
     }
-    if (mine.empty())
+    if (mine.empty()) {
+      run.notched_away.push_back(part->name);
       continue;
+    }
     if (const int stranded = drop_stranded_numbers(*part, mine, placed); stranded > 0)
       count_left_off(part, left_off, stranded);
     move_labels(*part, mine);
@@ -956,6 +960,8 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
     printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, std::max(sizes.floor.area, sizes.filter));
   if (dropped.narrow > 0)
     printf_flush("DROPPED %d PIECES narrower than %f\n", dropped.narrow, sizes.floor.width);
+  if (!run.notched_away.empty())
+    errors.push_back(std::make_shared<notched_away_parts_error_t>(std::move(run.notched_away)));
   // Named after the pieces are renamed, so the names are those on the plans;
   // a part the notches reduced to crumbs is not there to miss its numbers.
   std::set<const part_t*> kept;

@@ -55,7 +55,8 @@ std::pair<vec_t<2>, vec_t<2>> notch_base_and_axis(const slice_t& slice1, const s
 // apart there); the largest stays the part unless it is below the floor,
 // every other piece larger than the filter area and not below the floor
 // becomes a part of its own at the end of its slice, the others are dropped,
-// and a slice whose parts changed is named afresh.
+// and a slice whose parts changed is named afresh; the parts whose every
+// piece was dropped are named in one notched_away_parts_error_t in `errors`.
 // Labels are fitted against the outlines before notching and go with the
 // piece they lie on. Parts, and the pieces their notches reach, are joined
 // in the partner graph and in each other's `neighbors`; the connectivity

@@ -82,6 +82,16 @@ std::string unnumbered_notches_error_t::message() const
          (parts.size() == 1 ? "on part " : "on parts ") + first_names(parts);
 }
 
+std::string notched_away_parts_error_t::message() const
+{
+  return format(parts.size() == 1 ? "%d part is left out: its notches leave no piece of it larger than a crumb of the "
+                                    "stock, on part "
+                                  : "%d parts are left out: their notches leave no piece of them larger than a crumb "
+                                    "of the stock, on parts ",
+                static_cast<int>(parts.size())) +
+         first_names(parts);
+}
+
 std::string split_labels_left_off_error_t::message() const
 {
   return format(labels == 1 ? "%d label of a split piece has no room on its piece and is left off, "

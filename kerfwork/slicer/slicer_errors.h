@@ -132,6 +132,19 @@ public:
   std::vector<std::string> parts;  // each part once, in the order met
 };
 
+// "<n> parts are left out: their notches leave no piece of them larger than
+// a crumb of the stock, on parts <names joined by ', '>" ("1 part is left
+// out: its notches leave no piece of it larger than a crumb of the stock, on
+// part <name>"), the first twelve names and then " and <m> more": parts the
+// plans would otherwise lose without a word.
+class notched_away_parts_error_t : public error_t {
+public:
+  explicit notched_away_parts_error_t(std::vector<std::string> parts) : parts(std::move(parts)) {}
+  std::string message() const override;
+
+  std::vector<std::string> parts;  // in the order met
+};
+
 // "<n> labels of split pieces have no room on their piece and are left off,
 // on parts <names joined by ', '>" ("1 label of a split piece has no room on
 // its piece and is left off, on part <name>"), the first twelve names and

@@ -304,7 +304,8 @@ std::string misplacedEngineSpacing(const std::vector<voDMA::EngineOption>& optio
 
 // The engine keys that stand for options of the command line take only the
 // values those options take (the manager would clamp a kerf of -1 to 0 and
-// keep a stock of no thickness), and an engine kerf or stock thickness that
+// keep a stock of no thickness), the joint size -tick_radius only what a
+// length option takes, and an engine kerf or stock thickness that
 // leaves the kerf above half the stock is refused as --kerf's is. `kerf` and
 // `thickness` are the engine's, in inches, once the options are read. Empty
 // when every value is taken.
@@ -319,7 +320,10 @@ std::string engineValueRefusal(const std::vector<voDMA::EngineOption>& options, 
                  {"tool_diameter", "--tool", true},
                  {"stock_width", "--stock", false},
                  {"stock_height", "--stock", false},
-                 {"stock_depth", "--stock", false}};
+                 {"stock_depth", "--stock", false},
+                 // A joint of negative size turns its edge's profile back
+                 // over itself.
+                 {"tick_radius", "-tick_radius", true}};
   bool kerfGiven = false, stockGiven = false;
   for (const voDMA::EngineOption& option : options) {
     const std::string key = engineKey(option);

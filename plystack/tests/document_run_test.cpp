@@ -383,6 +383,12 @@ TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
     throw std::runtime_error("no double in " + type);
   };
   const std::size_t kerf = doubleOf("krvn.vo.dmd.fab.params", 8.0), depth = doubleOf("krvn.vo.dmd.fab.params", 10.0);
+  // The panel parameters' hole radius and tick radius are both 0.0625.
+  std::vector<std::size_t> sixteenths;
+  for (const PacketFile::Double& d : file.doubles)
+    if (d.holder == file.packet("krvn.vo.dmd.fab.panelParams").id && d.number == 0.0625) sixteenths.push_back(d.at);
+  ASSERT_GE(sixteenths.size(), 2u);
+  const std::size_t tickRadius = sixteenths[1];
   const std::size_t point = firstOf("krvn.ze.geom.compactMesh"), transform = firstOf("krvn.vo.dmd.meshTransform");
   // The pipeline's mode (1, slices) is the integer after its size.
   std::size_t mode = 0;
@@ -437,6 +443,9 @@ TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
       {"mode 63", withMode(126),
        "the document's pipeline mode is 63, not 0 (none chosen), 1 (slices) or 2 (panels), so the slices or panels "
        "cannot be computed"},
+      // In panels mode (2).
+      {"tick radius -1", withDouble(withMode(4), tickRadius, -1),
+       "the document's tick radius is -1, not a number of 0 or more, so the panels cannot be computed"},
   };
   const fs::path document = folder / "document.plyk";
   for (const auto& c : cases) {
@@ -590,6 +599,53 @@ TEST_F(PlystackDocumentRun, ADocumentsRunSpeaksOfTheDocumentAndExportsNothingEmp
               std::string::npos)
       << r.err;
     EXPECT_FALSE(fs::exists(folder / name)) << name;
+  }
+}
+
+// Values the document takes at their far ends cost what sane ones cost and
+// keep every part: a notch smoothing angle so small that the mouth's flare
+// is longer than any slot cuts the plain slot, and a tick radius so small
+// that no joint can be cut leaves the edges straight and the numbers off.
+TEST_F(PlystackDocumentRun, ValuesAtTheirFarEndsKeepEveryPart)
+{
+  // The interlocked document with a kerf of 2 mm: 8 slices.
+  const Bytes sound = readBytes(quillon::test::sourceDir() / "docmodel/alg/tests/data/interlocked-kerf-8-stock-10.qdoc");
+  const PacketFile file = PacketWalk(sound).walk();
+  const auto doubleOf = [&](const std::string& type, double number, int nth) {
+    const std::uint32_t id = file.packet(type).id;
+    for (const PacketFile::Double& d : file.doubles)
+      if (d.holder == id && d.number == number && nth-- == 0) return d.at;
+    throw std::runtime_error("no " + std::to_string(number) + " in " + type);
+  };
+  const Bytes mended = withDouble(sound, doubleOf("krvn.vo.dmd.fab.params", 8.0, 0), 2);
+  const std::size_t angle = doubleOf("krvn.vo.dmd.fab.sliceParams", 45.0, 0);
+  const std::size_t tickRadius = doubleOf("krvn.vo.dmd.fab.panelParams", 0.0625, 1);
+  Bytes panels = mended;
+  for (const PacketFile::Value& v : file.integers)
+    if (v.holder == file.packet("krvn.vo.dmd.fab.pipeline").id && v.number == 2) panels.at(v.at) = 4;  // mode 2
+
+  const fs::path document = folder / "document.plyk";
+  // The summary of a run that writes its plans.
+  const auto summary = [&](const Bytes& bytes) {
+    writeBytes(document, bytes);
+    const Outcome r = run({"--dxf", "p.dxf", document.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / "p-0.dxf")) << r.err;
+    for (int sheet = 0; fs::remove(folder / ("p-" + std::to_string(sheet) + ".dxf")); ++sheet) {
+    }
+    return r.out;
+  };
+  const std::string slices = summary(mended);
+  ASSERT_EQ(slices.rfind("slices 8, parts 8, ", 0), 0u) << slices;
+  for (const double degrees : {1e-12, 1e-300}) {
+    SCOPED_TRACE(degrees);
+    EXPECT_EQ(summary(withDouble(mended, angle, degrees)), slices);
+  }
+  const std::string sane = summary(panels);
+  ASSERT_EQ(sane.rfind("panels ", 0), 0u) << sane;
+  for (const double radius : {1e-6, 1e-300}) {
+    SCOPED_TRACE(radius);
+    EXPECT_EQ(summary(withDouble(panels, tickRadius, radius)), sane);
   }
 }
 

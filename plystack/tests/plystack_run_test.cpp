@@ -856,6 +856,52 @@ TEST_F(PlystackRun, PanelsOfABoxAndASphereWithEveryJoinery)
     }
 }
 
+// Engine values at their far ends cost what sane ones cost and give the
+// same parts and sheets: a joint size (-tick_radius) too small for any joint
+// to be cut leaves the edges straight and the numbers off, and a notch
+// smoothing angle so small that the mouth's flare is longer than any slot,
+// or one whose tangent is not positive, cuts the slots within the parts.
+TEST_F(PlystackRun, EngineValuesAtTheirFarEndsCostWhatSaneOnesCost)
+{
+  quillon::test::writeBoxStl(folder / "box.stl", 4);
+  const Args common = {"--units", "mm", "--size", "100", "--stock", "600,400,4", "--dxf", plan("plan.dxf").string()};
+  const struct {
+    Args construction, sane, far;
+    const char* said;  // on standard error at the far value, "" for nothing more
+  } cases[] = {
+    {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-6"},
+     "edge numbers would be no larger than the least mark a pen draws and are left off, on panels "},
+    {{"--panels"}, {"-tick_radius", "0.0625"}, {"-tick_radius", "1e-300"}, "too small for joinery"},
+    {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},
+     {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "1e-12"}, ""},
+    {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},
+     {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "1e-300"}, ""},
+    {{"--interlocked"}, {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "45"},
+     {"-notch_smooth_factor", "0.5", "-notch_smooth_angle", "180"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.far.back());
+    std::string summaries[2];
+    for (int far = 0; far < 2; ++far) {
+      clearPlans();
+      Args args = c.construction;
+      args.insert(args.end(), common.begin(), common.end());
+      args.insert(args.end(), {(folder / "box.stl").string(), "--"});
+      const Args& values = far ? c.far : c.sane;
+      args.insert(args.end(), values.begin(), values.end());
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(fs::is_regular_file(plan("plan-0.dxf")) || fs::is_regular_file(plan("plan.dxf"))) << r.err;
+      if (far && *c.said) {
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+      }
+      summaries[far] = r.out;
+    }
+    EXPECT_NE(summaries[0].find(", parts "), std::string::npos) << summaries[0];
+    EXPECT_EQ(summaries[1], summaries[0]);
+  }
+}
+
 TEST_F(PlystackRun, PanelsFollowTheEngineOptions)
 {
   quillon::test::writeBoxStl(folder / "box.stl", 4);

@@ -129,6 +129,8 @@ TEST_F(FabTest, EveryValueOutOfRangeIsToldByNameWithWhatItShouldBe)
          a.frame = Value<zeLinear::AffineMatrix>(frame);
        }),
        "slice up vector | (0, -0.479426, 0.877583) | a direction of length 1 at right angles to the slice normal"},
+      {spoiled<FabPanelParams>([](auto& a) { a.tickRadius = Value<double>(-1); }),
+       "tick radius | -1 | a number of 0 or more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

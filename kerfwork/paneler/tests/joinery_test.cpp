@@ -1,4 +1,5 @@
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/base/stroke_font.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/intersect/mesh_topology.h"
 #include "kerfwork/paneler/joinery_kinds.h"
@@ -116,6 +117,22 @@ TEST(Joinery, JointSizeSearch)
   const mesh_cptr tiny = share(unit_cube(vec_t<3>(0, 0, 0), 0.01));
   const panel_t one(tiny, 0);
   EXPECT_EQ(j.joint_size(one, one.border_edges().front(), false).first, 0.0);
+
+  // A joint no deeper than the least mark (a hundredth of the 0.25 stock) is
+  // none, however the size is chosen: the edge stays straight as at a tick
+  // radius of 0; one just deeper is kept.
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "tick radius as given" : "searched");
+    props->set<bool>("is_use_tick_radius", given);
+    // Searched, the deepest of the eight depths is 1.25 tick radii.
+    const double least = given ? j.mark_floor() : j.mark_floor() / 1.25;
+    for (const double radius : {1e-300, 1e-6, 0.99 * least}) {
+      props->set<double>("tick_radius", radius);
+      EXPECT_EQ(j.joint_size(*square, edge, false), (std::pair<double, double>(0, 0))) << radius;
+    }
+    props->set<double>("tick_radius", 1.01 * least);
+    EXPECT_GT(j.joint_size(*square, edge, false).second, j.mark_floor());
+  }
 }
 
 TEST(Joinery, AngleLabelTexts)
@@ -187,8 +204,8 @@ TEST(Joinery, EdgeLabelsOnlyWhereAPanelIsAcross)
 // a slot moves off it, into the panel, and stays whole; an edge without a
 // joint's room (left straight) gets a number of the size of a joint of
 // tick_radius, not one of no size; a number with no room anywhere on the
-// part is left off and counted. Checked by sampling every stroke densely
-// against the part's polygons.
+// part, or too small to be drawn, is left off and counted. Checked by
+// sampling every stroke densely against the part's polygons.
 TEST(Joinery, EdgeNumbersStandOnTheMaterialBesideTheirSlots)
 {
   const panel_set_ptr set = cube_of_squares();
@@ -265,6 +282,27 @@ TEST(Joinery, EdgeNumbersStandOnTheMaterialBesideTheirSlots)
   j.add_edge_labels(set, square, crumb);
   EXPECT_TRUE(crumb->labels.empty());
   EXPECT_EQ(j.take_numbers_left_off(*crumb), static_cast<int>(edges.size()));
+
+  // A number no larger than the least mark a pen draws (a hundredth of the
+  // stock) would mark dots: it is left off and counted as too small however
+  // much material lies around it, as when the room shrinks with the joint
+  // size; one just above it is written. Its size is 0.75 of the room over its width, the
+  // single digits' width being at least 0.8.
+  double width = 0.8;
+  for (const char* digit : {"0", "1", "2", "3", "4", "5"})
+    width = std::max(width, text_width(digit, 0.3));
+  const double room_of_least = j.mark_floor() * width / 0.75;
+  j.inset = 0.4;
+  for (const double share : {1e-6, 0.99, 1.01}) {
+    SCOPED_TRACE(share);
+    j.room = share * room_of_least;
+    auto part = named_part("0");
+    part->install_polygon(slotted->polygons[0], vec_t<3>(0, 0, 1), 0);
+    j.add_edge_labels(set, square, part);
+    EXPECT_EQ(part->labels.empty(), share < 1);
+    EXPECT_EQ(j.take_numbers_too_small(*part), share < 1 ? static_cast<int>(edges.size()) : 0);
+    EXPECT_EQ(j.take_numbers_left_off(*part), 0);
+  }
 }
 
 TEST(Joinery, DashRows)

@@ -62,7 +62,7 @@ TEST(JointRoom, TheWayBackAlongASlitLeavesNoRoomOnEitherSide)
     for (const double shift : shifts) {
       SCOPED_TRACE(shift);
       const auto [panel, spoke] = slit_fan_shifted(m, shift);
-      const panel_outline_t outline(*panel);
+      const panel_outline_t outline(*panel, unfolding_hair(*panel));
       int along = 0;
       for (const flat_edge_t& e : panel->border_edges()) {
         const vec_t<2> M = (e.from.point + e.to.point) / 2;
@@ -77,6 +77,23 @@ TEST(JointRoom, TheWayBackAlongASlitLeavesNoRoomOnEitherSide)
       }
       EXPECT_EQ(along, 2);
     }
+}
+
+// Measured once for a mesh's panels, the hair is each panel's own, whichever
+// mesh came before, and a new mesh at a freed one's address is measured anew.
+TEST(JointRoom, TheHairMeasuredOnceForAMeshIsEachPanelsOwn)
+{
+  unfolding_hair_t hair_of;
+  const mesh_cptr small = share(flat_fan(6)), large = share(fan_of_a_large_mesh());
+  const panel_ptr a = std::make_shared<panel_t>(small, 0), b = std::make_shared<panel_t>(small, 3),
+                  c = std::make_shared<panel_t>(large, 2);
+  ASSERT_NE(unfolding_hair(*a), unfolding_hair(*c));
+  for (const panel_ptr& p : {a, b, c, a, c, c, b})
+    EXPECT_EQ(hair_of(*p), unfolding_hair(*p));
+  for (int i = 0; i < 3; ++i) {
+    const panel_t fresh(share(i % 2 ? flat_fan(6) : fan_of_a_large_mesh()), 0);
+    EXPECT_EQ(hair_of(fresh), unfolding_hair(fresh));
+  }
 }
 
 }  // namespace

@@ -639,6 +639,14 @@ TEST(PanelManager, APanelNoLargerThanACrumbIsLeftOutAndNamed)
   EXPECT_EQ(panel_joinery::edge_numbers_left_off_error_t(20, names).message(),
             "20 edge numbers lie beside their panel and are left off, on panels 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 "
             "and 2 more");
+  // Left off for their size, with what makes them larger.
+  EXPECT_EQ(panel_joinery::edge_numbers_too_small_error_t(1, {"7"}).message(),
+            "1 edge number would be no larger than the least mark a pen draws and is left off, on panel 7; a larger "
+            "joint size (tick radius) or label scale makes them larger");
+  EXPECT_EQ(panel_joinery::edge_numbers_too_small_error_t(20, names).message(),
+            "20 edge numbers would be no larger than the least mark a pen draws and are left off, on panels 0, 1, 2, "
+            "3, 4, 5, 6, 7, 8, 9, 10, 11 and 2 more; a larger joint size (tick radius) or label scale makes them "
+            "larger");
 }
 
 TEST(PanelManager, EveryKindMergesAndMakesAPartPerTour)

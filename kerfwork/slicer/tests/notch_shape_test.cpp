@@ -113,6 +113,45 @@ TEST(NotchShape, FlareAndItsZeroCases)
   }
 }
 
+// However small the angle, or whatever angle whose tangent is not positive,
+// the notch reaches no farther than its top: a flare longer than the slot is
+// cut off there at the width its line has reached (towards the slot's own
+// width as the angle shrinks), and one of negative length is none (the mouth
+// widens at the edge, as at an angle of 0, or of 5e-324 degrees, 0 radians).
+TEST(NotchShape, AFlareLongerThanTheSlotEndsAtTheTop)
+{
+  notch_params_t p = params(0, 0, 0, 45);
+  p.smooth_factor = 0.5;
+  // W = 0.125 widening by 0.0625 over 0.0625 / tan(angle) from the bottom 0.
+  const double top_width_1_degree = 0.125 + 0.0625 * 2 / (0.0625 / std::tan(pi / 180));
+  const struct {
+    double degrees, top_width;
+  } cases[] = {
+    {1, top_width_1_degree}, {1e-12, 0.125}, {1e-300, 0.125}, {5e-324, 0.1875},
+    {135, 0.1875},           {180, 0.1875},  {1e300, -1},  // -1: between the slot's width and the mouth's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    p.smooth_angle = c.degrees * pi / 180;
+    const poly_t n = poly_notch(p, {0, 0}, {0, 1}, 0, 2, 2, 2);
+    EXPECT_GT(signed_poly_area(n), 0);
+    double highest = -1, widest = 0;
+    for (const vec_t<2>& q : n) {
+      ASSERT_TRUE(std::isfinite(q.x()) && std::isfinite(q.y()));
+      highest = std::max(highest, q.y());
+      if (q.y() == 2)
+        widest = std::max(widest, std::abs(q.x()));
+    }
+    EXPECT_EQ(highest, 2);
+    if (c.top_width > 0) {
+      EXPECT_NEAR(widest, c.top_width, 1e-12);
+    } else {
+      EXPECT_GE(widest, 0.125);
+      EXPECT_LE(widest, 0.1875);
+    }
+  }
+}
+
 TEST(NotchShape, AppendArc)
 {
   poly_t arc;

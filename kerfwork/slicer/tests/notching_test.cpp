@@ -459,6 +459,16 @@ TEST(Notch, WhatTheNotchesLeaveIsCutAsSeparatePartsWithoutCrumbs)
   EXPECT_TRUE(ear.z().errors.empty());
   EXPECT_FALSE(material(ear.z(), 1.75, 1.13));
   EXPECT_EQ(ear.z().name, "Z-1");
+
+  // A square 0.11 wide across the slot: the slot takes half of it, the half
+  // left is narrower than the floor (a quarter of the stock). The part goes,
+  // and the errors name it; the crossing part stays.
+  const pair_run eaten = notch_pair({square(1.45, 0.9, 1.56, 1.1)}, 1, {square(1, 0, 2, 1)});
+  EXPECT_TRUE(eaten.slices[0]->parts.empty());
+  EXPECT_EQ(eaten.slices[1]->parts.size(), 1u);
+  ASSERT_EQ(eaten.errors.size(), 1u);
+  EXPECT_EQ(eaten.errors[0]->message(),
+            "1 part is left out: its notches leave no piece of it larger than a crumb of the stock, on part Z-1");
 }
 
 // An L of two columns side by side, the right one ending inside the slot's

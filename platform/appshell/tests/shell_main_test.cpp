@@ -145,9 +145,10 @@ TEST(Shell, ASpacingBelowTheStockThicknessIsRefusedWithTheLeastThatWorks)
 using quillon::test::writeBlockStl;
 using quillon::test::writeBoxStl;
 
-// Engine keys that stand for options of the command line are held to what
-// those options take, alone and together with the stock, before anything is
-// computed; the values the options would take pass.
+// Engine keys that stand for options of the command line, and the joints'
+// size, are held to what those options take, alone and together with the
+// stock, before anything is computed; the values the options would take
+// pass.
 TEST(Shell, EngineOptionsAreRefusedWhatTheCommandLinesOwnOptionsRefuse)
 {
   quillon::test::TempFolder folder;
@@ -174,6 +175,10 @@ TEST(Shell, EngineOptionsAreRefusedWhatTheCommandLinesOwnOptionsRefuse)
      "plystack: -kerf 0.3 in is more than half the stock thickness 0.4 in"},
     {{}, {"-kerf", "0"}, ""},
     {{"--interlocked", "--slices", "2,2", "--stock", "40,30,0.5"}, {"-kerf", "0.25"}, ""},
+    // The joints' size is a length as the options' are.
+    {{"--panels"}, {"-tick_radius", "-1"},
+     "plystack: bad value '-1' for -tick_radius: -tick_radius takes a length of 0 or more\n"},
+    {{"--panels"}, {"-tick_radius", "0"}, ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.options;
