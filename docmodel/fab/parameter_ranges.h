@@ -1,16 +1,17 @@
 #pragma once
 // The ranges of the values a pipeline's attributes hold, as the command line
 // takes them: every number finite, the stock sizes above 0, kerf and tool
-// diameter 0 or more, the panels' tick radius 0 or more, a page size -1 (not given) or above 0, the units of the
-// lengths one of "in", "mm", "cm" and "ft" (exactly, as --units takes them),
-// display units one of voSupport::Units::LengthUnits, the model size 0 or
-// more, the slice normal and up vector directions of length 1 at right
-// angles, the assembly's material one of the material file's, and the
-// enumerations one of their values: slicing mode 0 to 4, distribution 0 to
-// 3, notch relief 0 to 3, dowel kind 0 to 5, panel mode 0 to 6, panel cost
-// type 0 to 2, joint type 0 to 9. A document read from a file holds what
-// the file says (the reader does not judge values); the recompute driver
-// asks here before a stage reads an attribute, and names what is out of
+// diameter 0 or more, the panels' tick radius 0 or more, a page size -1 (not
+// given) or above 0, the units of the lengths one of "in", "mm", "cm" and
+// "ft" (exactly, as --units takes them), display units one of
+// voSupport::Units::LengthUnits, the model size 0 or more, the slice normal
+// and up vector directions of length 1 at right angles, the assembly's
+// material one of the material file's, and the enumerations one of their
+// values: slicing mode 0 to 4, distribution 0 to 3, notch relief 0 to 3,
+// dowel kind 0 to 5, panel mode 0 to 6, panel cost type 0 to 2, joint type 0
+// to 9. A document read from a file holds what the file says (the reader
+// does not judge values); the recompute driver asks here before a stage
+// reads an attribute, and names what is out of
 // range instead of computing from it.
 //
 // outOfRange(attribute): the first value outside its range, in the order of
