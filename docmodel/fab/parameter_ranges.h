@@ -11,8 +11,8 @@
 // dowel kind 0 to 5, panel mode 0 to 6, panel cost type 0 to 2, joint type 0
 // to 9. A document read from a file holds what the file says (the reader
 // does not judge values); the recompute driver asks here before a stage
-// reads an attribute, and names what is out of
-// range instead of computing from it.
+// reads an attribute, and names what is out of range instead of computing
+// from it.
 //
 // outOfRange(attribute): the first value outside its range, in the order of
 // the attribute's members, or nothing. For the model mesh: its transform
