@@ -5,6 +5,7 @@
 #include "kerfwork/base/log.h"
 #include "kerfwork/mesh/clean_mesh_build.h"
 #include "kerfwork/mesh/mesh_cleanup.h"
+#include "kerfwork/mesh/mesh_measures.h"
 #include "kerfwork/mesh/openmesh_log.h"
 #include "kerfwork/mesh/triangle_soup.h"
 #include "kerfwork/repair/repair_mesh.h"
@@ -16,8 +17,8 @@
 
 #include <OpenMesh/Tools/Utils/StripifierT.hh>
 
+#include <cmath>
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -187,12 +188,15 @@ kerfwork::mesh_ptr repairMesh(const mesh_t& mesh)
   return copy;
 }
 
-// The grid of the wrap is fixed here; callers that want it tied to the
-// model's size use kerfwork::shrink_wrap directly (the mesh modification does).
-kerfwork::mesh_ptr shrinkWrapMesh(const mesh_t& mesh, double)
+kerfwork::mesh_ptr shrinkWrapMesh(const mesh_t& mesh, double spacing)
 {
+  // A mesh without faces comes out empty at any spacing, as the wrap makes it.
+  if ((!(spacing > 0) || !std::isfinite(spacing)) && kerfwork::has_live_faces(mesh))
+    throw kerfwork::data_error(kerfwork::format("the model has no extent to shrink-wrap (grid spacing %g)", spacing));
   auto copy = std::make_shared<mesh_t>(mesh);
-  kerfwork::shrink_wrap(*copy, 0.5, 0.0, std::numeric_limits<double>::max(), false);
+  // The spacing fixed at both bounds: the wrap's distance a = 2 * spacing
+  // would give it alone, and rounding cannot move it.
+  kerfwork::shrink_wrap(*copy, 2 * spacing, spacing, spacing, false);
   return copy;
 }
 

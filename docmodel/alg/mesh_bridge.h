@@ -52,9 +52,21 @@ bool stripify(kerfwork::mesh_t& mesh, zeGeom::MeshSequence& sequence);
 // A copy repaired by kerfwork::repair_mesh(1e-6, 179, 1e-5, 1e-4).
 kerfwork::mesh_ptr repairMesh(const kerfwork::mesh_t& mesh);
 
-// A copy shrink-wrapped by kerfwork::shrink_wrap(0.5, 0, largest double,
-// false); the second argument is not used.
-kerfwork::mesh_ptr shrinkWrapMesh(const kerfwork::mesh_t& mesh, double unused);
+// A copy shrink-wrapped on a grid of `spacing`: kerfwork::shrink_wrap(2 *
+// spacing, spacing, spacing, false), so that the surface is pushed out by
+// twice the spacing and ends about sqrt(3) * spacing outside the mesh. The
+// preparation stage passes a hundredth of the model's box diagonal: the wrap
+// then has one shape at every size of the model (a model 25 in across its
+// box is wrapped on a grid of 0.25 in, pushed out by 0.5 in), and its grid
+// never holds more than about a hundred cells along that diagonal, so that
+// its work is bounded by the grid, not by the model's size in units.
+// Throws data_error "the model has no extent to shrink-wrap (grid spacing
+// <spacing>)" for a spacing that is not a positive finite number when the
+// mesh has faces (a model of one point; without faces the copy is empty), and
+// as kerfwork::shrink_wrap throws.
+// Cost: as kerfwork::shrink_wrap at that spacing: with a hundredth of the
+// diagonal, a box's band holds some hundred thousand cells at any size.
+kerfwork::mesh_ptr shrinkWrapMesh(const kerfwork::mesh_t& mesh, double spacing);
 
 // The result of kerfwork::weld_mesh(mesh, 1e-8, 1e-4, false).
 kerfwork::mesh_ptr weldBoundaries(const kerfwork::mesh_t& mesh);

@@ -126,7 +126,8 @@ Prepared prepare(FabPipeline* driver)
   p.toWorld = toWorld;
   if (model->numSubMeshes() > 0 && !driver->prepParams()->shrinkWrap.get()) p.model = model->getSubMesh(0);
   if (driver->prepParams()->shrinkWrap.get()) {
-    // The grid of the shrink-wrap is fixed; the diagonal is passed for it.
+    // The wrap's grid follows the model's size, so that its shape and its
+    // work are those of a model of any other size.
     const kerfwork::mesh_ptr wrapped = shrinkWrapMesh(*compactMeshToOpenMesh(*p.compact), boxDiagonal(*p.compact) / 100);
     p.compact = openMeshToCompactMesh(*wrapped);
   }

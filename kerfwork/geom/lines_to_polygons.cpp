@@ -85,13 +85,50 @@ struct end_pairing_t {
     }
   }
 
+  // Pairs each two points of different segments that lie exactly on one
+  // another with no third point there: at distance 0 nothing displaces them,
+  // so the search would pair them so, but it would first look at every point
+  // within its reach, and where many cuts end within a hair of one point (a
+  // plane passing that close to a vertex of many faces) that is all of them,
+  // for each of them.
+  void pair_coincident()
+  {
+    std::vector<int> order;
+    order.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+      if (is_finite(points[i]))
+        order.push_back(static_cast<int>(i));
+    const auto before = [&](int a, int b) {
+      for (int i = 0; i < D; ++i)
+        if (points[a][i] != points[b][i])
+          return points[a][i] < points[b][i];
+      return false;
+    };
+    std::sort(order.begin(), order.end(), before);
+    for (std::size_t i = 0; i < order.size();) {
+      std::size_t j = i + 1;
+      while (j < order.size() && points[order[j]] == points[order[i]])
+        ++j;
+      const int a = order[i], b = order[i + 1 < j ? i + 1 : i];
+      if (j == i + 2 && a / 2 != b / 2) {
+        matches[a] = b;
+        matches[b] = a;
+        distance[a] = distance[b] = 0;
+      }
+      i = j;
+    }
+  }
+
   // Searches from every point with a doubling radius; false when one stays
   // alone.
   bool pair_all()
   {
-    std::vector<int> stack(points.size());
+    pair_coincident();
+    std::vector<int> stack;
+    stack.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-      stack[i] = static_cast<int>(i);
+      if (!(distance[i] == 0))
+        stack.push_back(static_cast<int>(i));
     std::vector<const abb_leaf_t<D, 0>*> near;
     const double r0 = size * 1e-6;
     while (!stack.empty()) {

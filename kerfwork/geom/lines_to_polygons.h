@@ -5,8 +5,12 @@
 // are paired with the nearest end point of another segment, found through a
 // point tree with a search box that starts at 1e-6 of the model size and
 // doubles up to the size; a closer candidate displaces an existing pair (the
-// displaced point searches again). Results are listed in the order of their
-// lowest-numbered segment, with no repeated closing point.
+// displaced point searches again). Two end points of different segments that
+// lie exactly on one another, with no third there, are paired before any
+// search (no candidate can displace them), so a crowd of ends within the
+// search box of each other costs no search among itself. Results are listed
+// in the order of their lowest-numbered segment, with no repeated closing
+// point.
 //
 // lines_to_polygons: one point per segment (where the walk enters it); each
 //   loop starts at the start of its lowest segment and follows its direction.
@@ -24,8 +28,9 @@
 // lines_to_polylines: one fixed search radius (size * tolerance), open ends
 //   allowed; a closed chain holds both ends of its first segment.
 //
-// Cost: O(S log S) for S segments plus the displacements. An empty input
-// gives an empty result.
+// Cost: O(S log S) for S segments plus the displacements; an end point that
+// meets no exact partner looks at every point within its search box. An
+// empty input gives an empty result.
 
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/poly.h"

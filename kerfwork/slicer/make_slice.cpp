@@ -108,6 +108,29 @@ polys_t joined_cuts(const std::vector<segment_t>& flat)
   }
 }
 
+// The loops without the corners that lie within `spacing` of the corner kept
+// before them (and, at the end, of the loop's first), and without the loops
+// that leave fewer than three: a plane passing a hair from a vertex where
+// many triangles meet crosses them all within that hair, and the crowd of
+// corners there, each within every tolerance of the next, would make every
+// later step that looks within a tolerance look at all of them. No point of
+// a loop moves farther than `spacing`.
+polys_t without_crowded_corners(polys_t loops, double spacing)
+{
+  for (poly_t& loop : loops) {
+    poly_t kept;
+    kept.reserve(loop.size());
+    for (const vec_t<2>& p : loop)
+      if (kept.empty() || !(length(p - kept.back()) <= spacing))
+        kept.push_back(p);
+    while (kept.size() > 1 && length(kept.back() - kept.front()) <= spacing)
+      kept.pop_back();
+    loop = std::move(kept);
+  }
+  std::erase_if(loops, [](const poly_t& loop) { return loop.size() < 3; });
+  return loops;
+}
+
 // How many times the loop winds counter-clockwise around p (crossings of the
 // ray to +x, upward +1, downward -1; an end on the ray counts on its upper
 // side).
@@ -321,6 +344,9 @@ polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const 
       std::rethrow_exception(failure);
     }
   }
+  // A hundredth of the length below which a cut is a point: above the reach
+  // within which the polygon operations take two corners as one.
+  loops = without_crowded_corners(std::move(loops), 0.01 * pointlike_length(flat));
   orient_as_material(loops);
   return loops;
 }

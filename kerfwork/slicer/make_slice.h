@@ -26,7 +26,10 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // The mesh's cross-section in the plane through `point` with normal
 // `normal`: the cut segments mapped to (p.x_axis, p.y_axis), joined into
 // loops, each loop oriented by the faces it cuts (lines_to_polygons_oriented:
-// the outward side of the faces on its right), and the region where the
+// the outward side of the faces on its right), without the corners that lie
+// within 1e-8 of the section's size of the corner kept before them (where
+// the plane passes a vertex of many faces by a hair it crosses them all
+// there; no point moves farther than that), and the region where the
 // loops wind positively: outer boundaries counter-clockwise, holes clockwise
 // (polygon_union). Where the lobes of a self-intersecting mesh overlap they
 // unite; a hole inside a lobe stays a hole. The region's loops of no area
@@ -65,7 +68,8 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
                    const vec_t<3>& x_axis, const vec_t<3>& y_axis, polys_t& region);
 
 // The loops of cross_section before their union, oriented as it orients
-// them (material on their left); empty when the plane meets no triangle.
+// them (material on their left), without its crowded corners; empty when the
+// plane meets no triangle.
 // Throws as cross_section.
 polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const vec_t<3>& normal,
                       const vec_t<3>& x_axis, const vec_t<3>& y_axis);

@@ -649,4 +649,17 @@ TEST_F(PlystackDocumentRun, ValuesAtTheirFarEndsKeepEveryPart)
   }
 }
 
+// A document whose preparation shrink-wraps its model, a box of 12
+// triangles 60 units across: the wrap's grid follows the model's size (a
+// hundredth of its diagonal), so the run costs what a wrap of any box costs,
+// seconds, where a grid fixed in units took minutes and half a gigabyte.
+TEST_F(PlystackDocumentRun, AShrinkWrappedModelIsWrappedOnAGridOfItsOwnSize)
+{
+  const fs::path document = folder / "document.plyk";
+  fs::copy_file(quillon::test::sourceDir() / "docmodel/alg/tests/data/shrink-wrap-box-60.qdoc", document);
+  const Outcome r = plystack_test::runPlystack(folder.path(), tmp(), {document.string()}, "timeout 120");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "panels 15, parts 15, sheets 4\n") << r.err;
+}
+
 }  // namespace

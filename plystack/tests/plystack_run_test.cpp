@@ -1329,6 +1329,33 @@ struct TriangleSoup {
   }
 };
 
+// Radial slices of a closed cone of 20,000 sectors: every radial plane holds
+// the axis, so it runs through the apex and the base's centre, where 20,000
+// triangles meet each, or a hair beside them when the axis is moved off by
+// a hair; the run takes what a cone of few sectors takes (within the timeout
+// by far), not the cube of the sectors.
+TEST_F(PlystackRun, RadialSlicesThroughAVertexOfManyTrianglesEndAsSoonAsAnyOther)
+{
+  constexpr int sectors = 20000;
+  TriangleSoup cone;
+  const auto rim = [](int i) {
+    const double a = 2 * M_PI * i / sectors;
+    return quillon::test::StlPoint{5 * std::cos(a), 5 * std::sin(a), 0};
+  };
+  for (int i = 0; i < sectors; ++i) {
+    cone.triangle({0, 0, 8}, rim(i), rim(i + 1));
+    cone.triangle({0, 0, 0}, rim(i + 1), rim(i));
+  }
+  quillon::test::writeStl(folder / "cone.stl", cone.points, cone.triangles);
+  for (const Args& axis : {Args{}, Args{"--", "-radial_center", "1e-9,0,4"}}) {
+    Args args = {"--radial", (folder / "cone.stl").string()};
+    args.insert(args.end(), axis.begin(), axis.end());
+    const Outcome r = plystack_test::runPlystack(folder.path(), tmp(), args, "timeout 120");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("slices 18, parts 18, ", 0), 0u) << r.out;
+  }
+}
+
 // Four 1.4 mm plates held 8 mm apart by revolved standoffs (a profile from
 // r = 0.001 to 3, 24 sectors) that stand on them face to face, as a CAD
 // program exports an assembly. A puzzle fold where two faces lie back to back

@@ -1,6 +1,7 @@
 #include "docmodel/alg/mesh_bridge.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/mesh/mesh_edit.h"
 #include "kerfwork/mesh/openmesh_log.h"
 #include "platform/geomkit/compact_mesh.h"
 #include "platform/geomkit/mesh_sequence.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -238,7 +240,7 @@ TEST(MeshBridge, RepairsReturnNewMeshesAndLeaveTheirArgument)
   const kerfwork::mesh_ptr manifold = voDMA::makeManifold(box, 1e-8, 1e-4);
   const kerfwork::mesh_ptr repaired = voDMA::repairMesh(box);
   testing::internal::CaptureStdout();
-  const kerfwork::mesh_ptr wrapped = voDMA::shrinkWrapMesh(box, 1234.0);
+  const kerfwork::mesh_ptr wrapped = voDMA::shrinkWrapMesh(box, 0.25);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(MeshSnapshot(box), snapshot);
   for (const mesh_t* result : {welded.get(), manifold.get(), repaired.get(), wrapped.get()}) {
@@ -250,6 +252,48 @@ TEST(MeshBridge, RepairsReturnNewMeshesAndLeaveTheirArgument)
   EXPECT_TRUE(kerfwork::test::is_closed_manifold(*repaired));
   EXPECT_TRUE(kerfwork::test::is_closed_manifold(*wrapped));
 
+}
+
+// A wrap whose spacing follows the model's size (here a 25th of its box
+// diagonal; the preparation stage's hundredth is run on a document) has one
+// shape at every size: a 4 x 3 x 2 box at a thousandth, at its size and a
+// hundred times larger comes out as the same number of faces, each of its
+// points the margin sqrt(3) * 1.0001 * spacing from the box (the distance to
+// a box, in closed form) within half the spacing. Its work is that of the
+// grid, not of the model's units.
+TEST(MeshBridge, ShrinkWrapHasOneShapeAtEverySizeOfTheModel)
+{
+  std::size_t faces = 0;
+  for (const double scale : {1e-3, 1.0, 100.0}) {
+    SCOPED_TRACE(scale);
+    const kerfwork::vec_t<3> size = scale * kerfwork::vec_t<3>(4, 3, 2);
+    mesh_t box;
+    kerfwork::add_box(box, {0, 0, 0}, size, mesh_t::Color(0, 0, 0));
+    const double spacing = kerfwork::length(size) / 25;
+    testing::internal::CaptureStdout();
+    const kerfwork::mesh_ptr wrapped = voDMA::shrinkWrapMesh(box, spacing);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(kerfwork::test::is_closed_manifold(*wrapped));
+    const double margin = std::sqrt(3.0) * 1.0001 * spacing;
+    double nearest = 1e300, farthest = 0;
+    for (auto v : wrapped->vertices()) {
+      const mesh_t::Point p = wrapped->point(v);
+      double squared = 0;
+      for (int i = 0; i < 3; ++i) squared += std::pow(std::max(std::abs(p[i]) - size[i] / 2, 0.0), 2);
+      nearest = std::min(nearest, std::sqrt(squared));
+      farthest = std::max(farthest, std::sqrt(squared));
+    }
+    EXPECT_GT(nearest, margin - spacing / 2);
+    ASSERT_LT(farthest, margin + spacing / 2);
+    if (faces == 0) faces = wrapped->n_faces();
+    EXPECT_NEAR(double(wrapped->n_faces()), double(faces), 0.02 * double(faces));
+  }
+  // A model of one point has nothing to wrap; one without faces comes out empty.
+  mesh_t point;
+  const auto v = point.add_vertex({1, 1, 1});
+  point.add_face(v, point.add_vertex({1, 1, 1}), point.add_vertex({1, 1, 1}));
+  EXPECT_THROW(voDMA::shrinkWrapMesh(point, 0), kerfwork::data_error);
+  EXPECT_EQ(voDMA::shrinkWrapMesh(mesh_t(), 0)->n_faces(), 0u);
 }
 
 }  // namespace

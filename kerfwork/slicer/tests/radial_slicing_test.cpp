@@ -126,6 +126,66 @@ TEST(SliceRadial, SkipsEmptyAnglesWithoutUsingIndices)
   EXPECT_TRUE(run(block, *props).slices.empty());
 }
 
+// A closed cone of n sectors around the z axis: radius R at z = 0, apex at
+// z = h, the base a fan around its centre, so that n triangles meet at the
+// apex and n at the base's centre, both on the axis.
+std::vector<triangle_t> cone_triangles(int n, double R, double h)
+{
+  const vec_t<3> apex(0, 0, h), centre(0, 0, 0);
+  const auto rim = [&](int i) {
+    const double a = 2 * pi * i / n;
+    return vec_t<3>(R * std::cos(a), R * std::sin(a), 0);
+  };
+  std::vector<triangle_t> t;
+  for (int i = 0; i < n; ++i) {
+    t.push_back({apex, rim(i), rim(i + 1)});
+    t.push_back({centre, rim(i + 1), rim(i)});
+  }
+  return t;
+}
+
+TEST(SliceRadial, SlicesThroughAConesApexAndBaseCentreHoldTheirClosedFormAreas)
+{
+  // Every radial plane holds the axis, so it runs through the apex and the
+  // base's centre, where n triangles meet, and through rim corners where the
+  // angles fall on them. The half-plane at angle a cuts the triangle (0, 0),
+  // (rho, 0), (0, h) in (distance from the axis, z), rho the rim polygon's
+  // radius at a; beyond F it keeps (rho - F)^2 h / (2 rho).
+  const double R = 5, h = 8;
+  for (const int n : {64, 2000}) {
+    SCOPED_TRACE(n);
+    const tree_fixture cone(cone_triangles(n, R, h));
+    // The whole plane through the axis at a rim corner, and beside it by a
+    // hair: the triangle of the rim's diameter and the apex. Where it passes
+    // the n triangles meeting at the apex and at the base's centre it crosses
+    // half of them within that hair; the corners closer than the polygon
+    // operations can tell apart are one, so a few hundred are left at most,
+    // not half of n crowding at each.
+    for (const double off : {0.0, 1e-10, 1e-9}) {
+      SCOPED_TRACE(off);
+      polys_t section;
+      ASSERT_TRUE(cross_section(cone.tree, {0, off, h / 2}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, section));
+      ASSERT_EQ(section.size(), 1u);
+      EXPECT_LE(section[0].size(), 200u);
+      EXPECT_NEAR(signed_area(section), R * h, 1e-5);
+    }
+    auto props = slicer_props();
+    props->set("radial_slices", 16);
+    props->set("radial_center", vec_t<3>(0, 0, h / 2));
+    const radial_run r = run(cone, *props);
+    ASSERT_EQ(r.slices.size(), 16u);
+    const double F = 0.25 / (2 * std::tan(pi / 16));
+    for (const auto& slice : r.slices) {
+      const double a = slice->path_position;
+      const double sector = 2 * pi / n;
+      const double middle = (std::floor(a / sector) + 0.5) * sector;
+      const double rho = R * std::cos(sector / 2) / std::cos(a - middle);
+      ASSERT_EQ(slice->parts.size(), 1u) << a;
+      EXPECT_NEAR(signed_area(slice->parts[0]->polygons), (rho - F) * (rho - F) * h / (2 * rho), 1e-6) << a;
+    }
+  }
+}
+
 TEST(SliceRadial, CentredRectangleAndAngularGap)
 {
   EXPECT_EQ(centred_rectangle({1, 2}, {3, 1}), (poly_t{{-2, 1}, {4, 1}, {4, 3}, {-2, 3}}));
