@@ -318,6 +318,8 @@ int checkFace(int id, int type, int status, nu_ob*& ob, const std::string& cavea
   double area = 0;
   const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why, &area);
   if (verdict == NU_IGES_FACE_RIGHT && caveat.empty()) return status;
+  // The warning names the face by the area its callers' integration gives.
+  if (verdict != NU_IGES_FACE_WRONG) area = nu__iges_face_area(as<nu_face>(ob));
   if (verdict != NU_IGES_FACE_WRONG || !Nu_get_check_status()) {
     nu__iges_log("WARNING: ID %d TYPE %d %s of area %.9g: %s ... continuing.\n", id, type, nu__iges_type_name(type),
                  area, why.empty() ? caveat.c_str() : why.c_str());

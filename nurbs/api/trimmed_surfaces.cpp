@@ -766,9 +766,10 @@ double pullbackTolerance(const Splines& xyz, double fitting, double tobj)
 }  // namespace
 
 int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHolder, int prefer3d, double tobj,
-                         double fitting, nu_boundary** out)
+                         double fitting, nu_boundary** out, int* kept)
 {
   if (out) *out = nullptr;
+  if (kept) *kept = 0;
   nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
   nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
   // The pieces as the curves come (the tune-up below splits them at tangent
@@ -810,5 +811,6 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
   }
   if (madeUV) closePoleJoints(srf, uv, xyz, tfit);
   *out = boundaryOf(srf, uv, xyz, madeXYZ ? tfit : tobj, madeUV ? tfit : tobj, tobj);
+  if (kept && *out) *kept = (madeUV ? 0 : 1) | (madeXYZ ? 0 : 2);
   return 0;
 }
