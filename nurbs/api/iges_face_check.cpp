@@ -1,7 +1,6 @@
 #include "nurbs/api/iges_face_check.h"
 
 #include "nurbs/api/high_level_frame.h"
-#include "nurbs/builtin_tess/mass_properties.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/generic.h"
@@ -260,6 +259,8 @@ constexpr double kOuterNode = 0.774596669241483377;
 constexpr double kOuterWeights[2] = {0.555555555555555556, 0.888888888888888889};
 constexpr double kInnerNodes[2] = {0.906179845938663993, 0.538469310105683091};
 constexpr double kInnerWeights[3] = {0.236926885056189088, 0.478628670499366468, 0.568888888888888889};
+// The rough rule across: 2-point Gauss (a sign and a size, to a percent).
+constexpr double kRoughNode = 0.577350269189625765;
 
 struct AreaIntegrand {
   nu_surface* srf;
@@ -268,6 +269,7 @@ struct AreaIntegrand {
   std::vector<double> knots;  // the distinct domain knots in that coordinate, ascending
   std::vector<double> allKnots[2];  // those of both coordinates
   double constant = -1;       // |Su x Sv| where it is constant, else negative
+  bool rough = false;         // one 2-point rule a span across, no pieces along
   bool failed = false;
 
   double jacobian(double u, double v)
@@ -293,6 +295,11 @@ struct AreaIntegrand {
     auto at = [&](double t) { return across == 0 ? jacobian(t, uv[1]) : jacobian(uv[0], t); };
     auto piece = [&](double b) {
       const double mid = 0.5 * (a + b), half = 0.5 * (b - a);
+      if (rough) {
+        sum += half * (at(mid - half * kRoughNode) + at(mid + half * kRoughNode));
+        a = b;
+        return;
+      }
       double part = kInnerWeights[2] * at(mid);
       for (int k = 0; k < 2; ++k) part += kInnerWeights[k] * (at(mid - half * kInnerNodes[k]) + at(mid + half * kInnerNodes[k]));
       sum += half * part;
@@ -366,7 +373,7 @@ double loopArea(AreaIntegrand& f, const std::vector<nu_ob*>& pcurves, double* le
       // The integrand bends where the span crosses the surface's knot
       // lines: the span is cut into as many equal pieces as it crosses
       // lines, and one.
-      const int pieces = 1 + knotLinesCrossed(f, pcurve, last, t);
+      const int pieces = f.rough ? 1 : 1 + knotLinesCrossed(f, pcurve, last, t);
       for (int k = 0; k < pieces; ++k)
         sum += alongSpan(f, pcurve, last + (t - last) * k / pieces, last + (t - last) * (k + 1) / pieces, length);
       last = t;
@@ -461,7 +468,9 @@ double nu__iges_loop_area(nu_curve* loop, nu_surface* srf, bool inParameters)
   return f.failed ? NAN : area;
 }
 
-double nu__iges_face_loop_area(nu_face* face)
+namespace {
+
+double faceLoopArea(nu_face* face, bool rough)
 {
   if (!face || !face->srf) return NAN;
   const std::vector<nu_boundary*> loops = nu_ring::members(face->ob);
@@ -469,6 +478,7 @@ double nu__iges_face_loop_area(nu_face* face)
   for (nu_boundary* bnd : loops)
     for (nu_ob* pedge : pedgesOf(bnd)) pedges.push_back(pedge);
   AreaIntegrand f = integrandOf(face->srf, pedges);
+  f.rough = rough;
   double area = 0;
   for (std::size_t k = 0; k < loops.size(); ++k) {
     const double a = std::fabs(boundaryArea(f, loops[k]));
@@ -491,6 +501,10 @@ double nu__iges_face_loop_area(nu_face* face)
   }
   return f.failed ? NAN : area;
 }
+
+}  // namespace
+
+double nu__iges_face_loop_area(nu_face* face) { return faceLoopArea(face, false); }
 
 double nu__iges_boundary_edge_distance(nu_boundary* bnd, nu_surface* srf, double tol, int* which)
 {
@@ -528,13 +542,6 @@ double nu__iges_face_edge_distance(nu_face* face, double tol, std::string* where
   return worst;
 }
 
-double nu__iges_face_area(nu_face* face)
-{
-  double area = 0, err = 0;
-  nu_mp_area_fac(face, 0, NU_IGES_FACE_AREA_RELTOL, &area, &err);
-  return area;
-}
-
 double nu__iges_edge_tolerance()
 {
   double fitting = 0;
@@ -560,9 +567,13 @@ nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double
                     " (more than %.3g, twice the fitting tolerance)", where.c_str(), off, tol);
     else std::snprintf(text, sizeof text, "%s: its curves cannot be evaluated", where.c_str());
     *why = text;
+    if (areaOut) *areaOut = nu__iges_face_loop_area(face);
     return NU_IGES_FACE_OFF_ITS_EDGES;
   }
-  const double area = nu__iges_face_loop_area(face);
+  // A rough measure tells a positive area; only a face it does not vouch
+  // for is measured closely.
+  double area = faceLoopArea(face, true);
+  if (!std::isfinite(area) || !(area > 0) || areaOut) area = nu__iges_face_loop_area(face);
   if (areaOut) *areaOut = area;
   if (!std::isfinite(area) || !(area > 0)) {
     std::snprintf(text, sizeof text, "the area its loops bound comes to %.6g, not a positive number", area);

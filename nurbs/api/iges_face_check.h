@@ -102,13 +102,10 @@ double nu__iges_loop_area(nu_curve* loop, nu_surface* srf, bool inParameters = f
 // without loops the area of its surface's domain; NaN as there.
 double nu__iges_face_loop_area(nu_face* face);
 
-// The face's area by the tessellation's integration (nu_mp_area_fac) to
-// NU_IGES_FACE_AREA_RELTOL, as the reader's callers integrate it: the area
-// a warning names the face by. Cost: the integration.
-double nu__iges_face_area(nu_face* face);
-
 // The check of the face (its surface, boundaries and edges unchanged). *why
 // receives what failed (empty for a right face), *area (may be null) the
-// area its loops bound (0 when the edges fail first). Cost: the edge
-// samples and the loops' area, no tessellation.
+// area its loops bound (nu__iges_face_loop_area: the area the reader's
+// warnings name a face by). Cost: the edge samples and a rough measure of
+// the loops' area (a 2-point rule across, the close one where it gives no
+// positive area or area is asked for), no tessellation.
 nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double* area = nullptr);

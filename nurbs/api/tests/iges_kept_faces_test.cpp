@@ -150,7 +150,9 @@ TEST_F(IgesKeptFaces, FaceOffTheFilesOwnCurvesIsNamed)
   for (nu_face* f : faces) {
     const double area = areaOf(f);
     const bool asPeer = std::any_of(peer.begin(), peer.end(), [area](double p) { return std::fabs(area - p) <= 5e-3 * p; });
-    const bool isNamed = std::any_of(named.begin(), named.end(), [area](double a) { return std::fabs(area - a) <= 1e-6 * area; });
+    // A warning names the face by the area its loops bound.
+    const double bound = nu__iges_face_loop_area(f);
+    const bool isNamed = std::any_of(named.begin(), named.end(), [bound](double a) { return std::fabs(bound - a) <= 1e-6 * bound; });
     EXPECT_TRUE(asPeer || isNamed) << area << "\n" << log_.substr(0, 3000);
   }
 }
