@@ -219,6 +219,12 @@ TEST_F(IgesFacesTest, TrimmedFaces)
     SCOPED_TRACE(c.name);
     ASSERT_EQ(read(c.entities), 1) << log_;
     EXPECT_EQ(log_.find("WARNING: ID") != std::string::npos, c.disagree) << log_;
+    // Made of the 3-D circle of radius 2, the warning names its area and
+    // the parameter-space circle's of radius 3.
+    if (c.disagree && c.area < 5 * kPi) {
+      EXPECT_NE(log_.find("the boundary kept (made from the 3-D loop) bounds 12.56"), std::string::npos) << log_;
+      EXPECT_NE(log_.find("the file's parameter-space loop 28.27"), std::string::npos) << log_;
+    }
     ASSERT_NE(face(), nullptr);
     EXPECT_NEAR(areaOf(face()), c.area, 1e-3 * c.area) << log_;
     EXPECT_EQ(nu_get_bnd_dir(face()->ob), 1);
