@@ -1,6 +1,8 @@
-// Reading IGES files: the files Open CASCADE's DRAW and FreeCAD wrote
-// (nurbs/api/tests/data/iges) and a file of 100,000 entities made at run
-// time (25,000 trimmed surfaces over bilinear patches, each before its
+// Reading IGES files: every IGES file of the kernel's test data
+// (nurbs/api/tests/data/iges, those kept packed as unpacked by the build),
+// then those of the folder QUILLON_IGES_BENCH_FOLDER names when set (files
+// of a name already read left out), and a file of 100,000 entities made at
+// run time (25,000 trimmed surfaces over bilinear patches, each before its
 // surface, and 50,000 lines and cubic splines), read by Nu_read_iges
 // beside Open CASCADE's IGESControl_Reader with the transfer of all roots
 // (when installed: scripts/bench-peers). Reported per run: the faces read
@@ -20,9 +22,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,13 +42,32 @@
 
 namespace {
 
+// The IGES files (*.igs, *.iges) of a folder, by name; none when it cannot
+// be read.
+std::vector<std::filesystem::path> igesFilesIn(const std::string& folder)
+{
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string ext = it->path().extension().string();
+    if (ext == ".igs" || ext == ".iges") out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The files, the generated one last; argument k of a run picks file k.
 const std::vector<std::string>& benchFiles()
 {
   static const std::vector<std::string> files = [] {
+    std::vector<std::string> folders = {quillon::test::sourcePath("nurbs/api/tests/data/iges"),
+                                        quillon::test::binaryPath("test-data/iges")};
+    if (const char* extra = std::getenv("QUILLON_IGES_BENCH_FOLDER")) folders.push_back(extra);
     std::vector<std::string> out;
-    for (const nurbs_test::RealIgesFile& f : nurbs_test::realIgesFiles())
-      out.push_back(nurbs_test::realIgesPath(f.name));
+    std::set<std::string> names;
+    for (const std::string& folder : folders)
+      for (const std::filesystem::path& path : igesFilesIn(folder))
+        if (names.insert(path.filename().string()).second) out.push_back(path.string());
     return out;
   }();
   return files;

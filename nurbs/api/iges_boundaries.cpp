@@ -23,6 +23,7 @@
 #include "nurbs/core/box_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -433,15 +434,16 @@ nu_boundary* boundaryFromOne(nu_surface* srf, nu_curve* loop, bool parameterSpac
 // curves only roughly follow its model-space ones), the trimming edges
 // would not follow their own 3-D curves: the loop not preferred is fitted
 // again to the other (the other way round when that fit fails or parts
-// too). bnd is replaced in place; it stays as it is when neither fit holds.
-void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curve* loop3, bool preferModel)
+// too). bnd is replaced in place (true); it stays as it is when neither fit
+// holds.
+bool reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curve* loop3, bool preferModel)
 {
   const double tol = nu__iges_edge_tolerance();
   int which = 0;
   const double off = nu__iges_boundary_edge_distance(bnd, srf, tol, &which);
   // An edge whose check ran out of its budget is kept as it is: fitting
   // again would cost as much, and the face check says it is not proven.
-  if (off <= tol || off == NU_IGES_FACE_UNCHECKED) return;
+  if (off <= tol || off == NU_IGES_FACE_UNCHECKED) return false;
   nu__iges_log("WARNING: make_bnd() the parameter-space curve of trimming edge %d lies %.3g off its 3-D curve:"
                " the loops are fitted again one to the other.\n", which, off);
   for (bool fromModel : {preferModel, !preferModel}) {
@@ -449,10 +451,11 @@ void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curv
     if (again && nu__iges_boundary_edge_distance(again, srf, tol, nullptr) <= tol) {
       nu__iges_delete_boundaries(&bnd);
       bnd = again;
-      return;
+      return true;
     }
     if (again) nu__iges_delete_boundaries(&again);
   }
+  return false;
 }
 
 // ---- loops a writer's rounding leaves just outside the domain ----
@@ -497,12 +500,20 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
 
 // How far the corners of a loop the file gives (its pieces' starts, mapped
 // onto the surface for a parameter-space loop) lie from the boundary's 3-D
-// curves: the largest distance from a corner to its nearest tedge edge.
-double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parameterSpace)
+// curves: the largest distance from a corner to its nearest tedge edge
+// (0 for a corner within tol of an edge's end).
+double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parameterSpace, double tol)
 {
   std::vector<nu_ob*> edges;
+  std::vector<std::array<double, 4>> ends;
   for (nu_tedge* te : nu_ring::members(bnd->te0))
-    if (nu_ob* e = nu_edge_of_te(te)) edges.push_back(e);
+    if (nu_ob* e = nu_edge_of_te(te)) {
+      edges.push_back(e);
+      double d[2] = {0, 0};
+      if (nu_domain(e, d) != 0) continue;
+      for (double t : d)
+        if (std::array<double, 4> E{}; nu_eval1_0(t, e, E.data()) >= 0) ends.push_back(E);
+    }
   double worst = 0;
   for (nu_spline* bs : nu_ring::members(loop->bs0)) {
     double P[4] = {}, S[4] = {};
@@ -511,7 +522,10 @@ double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parame
       if (nu_eval_srf_0(P[0], P[1], srf, S) < 0) continue;
       std::copy(S, S + 3, P);
     }
+    // A corner at an edge's end is on the boundary: no search is needed.
     double nearest = HUGE_VAL;
+    for (const auto& E : ends) nearest = std::min(nearest, distance(P, E.data(), 3));
+    if (nearest <= tol) continue;
     for (nu_ob* e : edges) {
       double t = 0, E[4] = {};
       if (jxw_clspt_crv(e, P, 0, &t) == 0 && nu_eval1_0(t, e, E) >= 0) nearest = std::min(nearest, distance(P, E, 3));
@@ -521,18 +535,38 @@ double cornersOff(nu_boundary* bnd, nu_curve* loop, nu_surface* srf, bool parame
   return worst;
 }
 
-// Where the file gives both loops, the parameter-space one in its surface
-// entity's own parameters, and the boundary kept does not run through the
-// corners of one of them (the builder found them apart and kept the one
-// preferred), the mapping may have put the face elsewhere than the file
-// says: said as a caveat of the entity.
-void compareWithGivenLoops(nu_boundary* bnd, nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel)
+// Where the file gives both loops and the boundary kept is made of only
+// one of them (the other was fitted to it: the file's two loops disagree),
+// the boundary must also follow the other: bound the area the file's
+// parameter-space loop bounds, within the loop's length times the edge
+// tolerance, and run through the corners of the file's 3-D loop. Where the
+// parameter-space loop is in its surface entity's own parameters, the
+// boundary must run through the corners of both whatever it is made of
+// (the mapping may have put the face elsewhere than the file says). A
+// failure is said as a caveat of the entity, naming both areas or the
+// corner's distance.
+void compareWithGivenLoops(nu_boundary* bnd, nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel,
+                           bool mapped, int kept)
 {
   const double tol = nu__iges_edge_tolerance();
-  const double off = std::max(cornersOff(bnd, loop2, srf, true), cornersOff(bnd, loop3, srf, false));
+  const char* madeOf = (kept & 1) ? "parameter-space" : (kept & 2) ? "3-D" : preferModel ? "3-D" : "parameter-space";
+  if (!(kept & 1)) {
+    // Loops within the edge tolerance of each other bound areas that
+    // differ by no more than their length times it.
+    double length = 0;
+    const double made = std::fabs(nu__iges_boundary_area(bnd, srf, &length));
+    const double given = std::fabs(nu__iges_loop_area(loop2, srf));
+    if (std::isfinite(made) && std::isfinite(given) && std::fabs(made - given) > length * tol) {
+      nu__iges_caveat("its parameter-space and 3-D loops disagree: the boundary kept (made from the %s loop) bounds"
+                      " %.9g, the file's parameter-space loop %.9g", madeOf, made, given);
+      return;
+    }
+  }
+  const double off = std::max(mapped ? cornersOff(bnd, loop2, srf, true, tol) : 0.0,
+                              mapped || !(kept & 2) ? cornersOff(bnd, loop3, srf, false, tol) : 0.0);
   if (off <= tol) return;
   nu__iges_caveat("its parameter-space and 3-D loops disagree: a corner lies %.3g off the boundary kept (made from"
-                  " the %s loop, the one preferred)", off, preferModel ? "3-D" : "parameter-space");
+                  " the %s loop)", off, madeOf);
 }
 
 }  // namespace
@@ -563,7 +597,8 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
   nu_curve* copy2 = loop2 && loop3 && srf ? as<nu_curve>(nu_copy(O(loop2))) : nullptr;
   nu_curve* copy3 = copy2 ? as<nu_curve>(nu_copy(O(loop3))) : nullptr;
   nu_boundary* bnd = nullptr;
-  const int status = nu_make_boundary_tol(srf, &loop2, &loop3, preferModel ? 1 : 0, tol, fitting, &bnd);
+  int kept = 0;
+  const int status = nu_make_boundary_tol(srf, &loop2, &loop3, preferModel ? 1 : 0, tol, fitting, &bnd, &kept);
   if (status == -2) {
     nu__iges_log("ERROR: in make_bnd() Unable to fit 3D loop to IGES 2D loop.\n");
     nu__iges_why("no 3-D loop could be fitted to its parameter-space loop");
@@ -577,8 +612,10 @@ nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface
                  " %d closest-point searches (the curve lies far off the surface).\n", NU_PULLBACK_SEARCHES);
     nu__iges_give_up();
   }
-  if (bnd && copy2) reconcileLoops(srf, bnd, copy2, copy3, preferModel);
-  if (bnd && copy2 && mapped) compareWithGivenLoops(bnd, copy2, copy3, srf, preferModel);
+  // Only the writer's own pairs of curves can part between their ends: a
+  // fitted curve follows its partner within the fitting tolerance.
+  if (bnd && copy2 && kept == 3 && reconcileLoops(srf, bnd, copy2, copy3, preferModel)) kept = 0;
+  if (bnd && copy2) compareWithGivenLoops(bnd, copy2, copy3, srf, preferModel, mapped, kept);
   dropCurve(copy2);
   dropCurve(copy3);
   return bnd;

@@ -23,10 +23,15 @@ struct nu_surface;
 // loop. btype 0 when the loop runs counter-clockwise in parameter space, 1
 // clockwise. Null when neither loop is usable, srf is null or a fit fails
 // (logged). Cost: the fits, one tune-up per loop.
-// Where both loops are given and the parameter-space loop was mapped from
-// the surface entity's own parameters (mapped), a boundary that misses a
-// corner of either by more than the edge tolerance is said as a caveat of
-// the entity (nu__iges_caveat): the mapping, not the writer, may be wrong.
+// Where both loops are given and the boundary is made of one of them, the
+// other fitted to it (they disagree), a boundary whose area differs from
+// the area the given parameter-space loop bounds by more than the loop's
+// length times the edge tolerance, or that misses a corner of the given
+// 3-D loop by more than the edge tolerance, is said as a caveat of the
+// entity (nu__iges_caveat) naming both areas or the distance; where the
+// parameter-space loop was mapped from the surface entity's own parameters
+// (mapped), so is a boundary that misses a corner of either: the mapping,
+// not the writer, may be wrong.
 nu_boundary* nu__iges_make_boundary(nu_curve* loop2, nu_curve* loop3, nu_surface* srf, bool preferModel,
                                     bool mapped = false);
 

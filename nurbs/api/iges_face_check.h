@@ -2,12 +2,14 @@
 // The IGES reader's check of every face it returns as read: a face is
 // right when each of its trimming edges' parameter-space curve, mapped onto
 // the surface, follows the edge's 3-D curve within the edge tolerance
-// (sampled densely along every span of both, not only at their ends or
-// control points), and when its area integrates to a finite positive value
-// that converges. The reader leaves out a face whose area is no positive
-// number (keeps it with a warning when the result check is off) and keeps
-// a face off its edges or whose area does not converge with a warning;
-// either way the log names the entity and what failed.
+// (sampled along every span of both, not only at their ends or control
+// points), and when the area its loops bound (Green's theorem in its
+// parameters, without tessellating it) is a finite positive number. The
+// reader leaves out a face whose area is no positive number (keeps it with
+// a warning when the result check is off) and keeps a face off its edges
+// with a warning; either way the log names the entity and what failed.
+// Each trimming edge's distance is measured once per thread and content:
+// the reader measures a boundary when it makes it and again on the face.
 //
 // Tolerances are those of the high-level interface (nu__iges_edge_tolerance
 // for the edges).
@@ -16,6 +18,7 @@
 #include <string>
 
 struct nu_boundary;
+struct nu_curve;
 struct nu_face;
 struct nu_surface;
 
@@ -23,7 +26,8 @@ struct nu_surface;
 enum nu_iges_face_verdict {
   NU_IGES_FACE_RIGHT = 0,
   // Its edges hold, but its area integration does not converge within
-  // NU_IGES_FACE_AREA_RELTOL.
+  // NU_IGES_FACE_AREA_RELTOL (the check itself no longer integrates by
+  // tessellation and does not give it).
   NU_IGES_FACE_NOT_CONVERGED = 1,
   // A trimming edge's parameter-space curve leaves its 3-D curve by more
   // than the edge tolerance: the face is trimmed only about where its
@@ -35,9 +39,8 @@ enum nu_iges_face_verdict {
 };
 // The relative tolerance the face's area is integrated to.
 constexpr double NU_IGES_FACE_AREA_RELTOL = 1e-6;
-
 // Samples taken along each span of a trimming edge's curves.
-constexpr int NU_IGES_FACE_SAMPLES_PER_SPAN = 8;
+constexpr int NU_IGES_FACE_SAMPLES_PER_SPAN = 4;
 
 // The global closest-point searches one trimming edge's check may make (a
 // sample searches globally only where the same parameter and a local search
@@ -76,8 +79,33 @@ double nu__iges_boundary_edge_distance(nu_boundary* bnd, nu_surface* srf, double
 // than tol.
 double nu__iges_face_edge_distance(nu_face* face, double tol, std::string* where);
 
-// The check of the face (its surface, boundaries and edges unchanged; the
-// integration orients its loops in place, as every integration does). *why
+// The signed area the boundary's loop bounds on srf (positive when it runs
+// counter-clockwise in the parameters): Green's theorem in the parameters,
+// |Su x Sv| integrated across u (or v, whichever the loop crosses fewer
+// knot spans of) from the loop's low side by a 5-point Gauss rule per knot
+// span, along the loop by a 3-point Gauss rule per piece of a pedge span
+// between the knot lines it crosses (over a flat parallelogram patch
+// |Su x Sv| is a constant, the inner integrals exact). NaN when a curve or
+// the surface cannot be evaluated. *length (may be null) receives the
+// loop's length on the surface (by the same rule). Cost: 3 x 5 x (knot
+// spans crossed across) surface evaluations per piece, 3 on a flat patch
+// (and 3 more for the length). Safe on untrusted faces. With inParameters, the area in the
+// parameter plane (no surface evaluation; srf only gives the domain).
+double nu__iges_boundary_area(nu_boundary* bnd, nu_surface* srf, double* length = nullptr, bool inParameters = false);
+
+// The same of a closed parameter-space curve on srf, spline by spline (a
+// boundary's parameter-space loop before it is made one).
+double nu__iges_loop_area(nu_curve* loop, nu_surface* srf, bool inParameters = false);
+
+// The area the face's loops bound (the first the outer one, the others
+// holes), each as nu__iges_boundary_area measures it, or for a face
+// without loops the area of its surface's domain; NaN as there.
+double nu__iges_face_loop_area(nu_face* face);
+
+// The check of the face (its surface, boundaries and edges unchanged). *why
 // receives what failed (empty for a right face), *area (may be null) the
-// area integrated (0 when the edges fail first).
+// area its loops bound (nu__iges_face_loop_area: the area the reader's
+// warnings name a face by). Cost: the edge samples and a rough measure of
+// the loops' area (a 2-point rule across, the close one where it gives no
+// positive area or area is asked for), no tessellation.
 nu_iges_face_verdict nu__iges_check_face(nu_face* face, std::string* why, double* area = nullptr);

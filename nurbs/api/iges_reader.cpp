@@ -312,16 +312,16 @@ std::string failureOf(int type, int status)
 
 // The check of a face about to be kept (iges_face_check.h): a face whose
 // area is no positive number is dropped (with the result check off, kept
-// with a warning); one off its edges, whose area does not converge, or
-// whose conversion said a caveat, is kept with a warning that names it and
-// its area. The entity's status afterwards.
+// with a warning); one off its edges or whose conversion said a caveat is
+// kept with a warning that names it and the area its loops bound. The
+// entity's status afterwards.
 int checkFace(int id, int type, int status, nu_ob*& ob, const std::string& caveat)
 {
   std::string why;
-  double area = 0;
-  const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why, &area);
+  const nu_iges_face_verdict verdict = nu__iges_check_face(as<nu_face>(ob), &why);
   if (verdict == NU_IGES_FACE_RIGHT && caveat.empty()) return status;
   if (verdict != NU_IGES_FACE_WRONG || !Nu_get_check_status()) {
+    const double area = nu__iges_face_loop_area(as<nu_face>(ob));
     nu__iges_log("WARNING: ID %d TYPE %d %s of area %.9g: %s ... continuing.\n", id, type, nu__iges_type_name(type),
                  area, why.empty() ? caveat.c_str() : why.c_str());
     return 99;

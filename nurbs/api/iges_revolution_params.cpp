@@ -225,9 +225,13 @@ GeneratrixParameter generatrixParameter(nu_iges_file& file, int pointer, nu_surf
 // The parameter mapping of one 120 surface.
 class RevolutionMap {
 public:
+  // A turn of a whole one or more (a writer may give a little more) is the
+  // whole turn from SA the kernel's surface makes: the angles beyond it
+  // are those a turn before.
   RevolutionMap(nu_surface* srf, const GeneratrixParameter& g, double sa, double ta)
-      : g_(g), sa_(sa), ta_(ta), full_(std::fabs(std::fabs(ta - sa) - kTwoPi) < 1e-6)
+      : g_(g), sa_(sa), ta_(ta), full_(std::fabs(ta - sa) > kTwoPi - 1e-6)
   {
+    if (full_) ta_ = ta > sa ? sa + kTwoPi : sa - kTwoPi;
     nu_dom_def_srf(srf, u_, v_);
     const double v0 = v_[0];
     for (const GeneratrixPiece& piece : g.pieces)
@@ -242,7 +246,7 @@ public:
       if (chord > best) best = chord, bestU = u;
     }
     turn_.emplace([srf, bestU](double v) { return surfacePoint(srf, bestU, v); }, v_[0], v_[1], true,
-                  std::fabs(ta - sa));
+                  std::fabs(ta_ - sa_));
   }
 
   double u(double t) const

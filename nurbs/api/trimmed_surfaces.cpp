@@ -4,6 +4,7 @@
 #include "nurbs/api/tolerances.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
+#include "nurbs/core/box_record.h"
 #include "nurbs/core/brep_records.h"
 #include "nurbs/core/curve.h"
 #include "nurbs/core/form_flags.h"
@@ -19,6 +20,7 @@
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/curves/reparametrisation.h"
 #include "nurbs/curves/representation.h"
+#include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/curves/spline_improvement.h"
 #include "nurbs/project/boundary_preparation.h"
@@ -58,6 +60,115 @@ void dropSplines(Splines& splines)
 
 // --- cleaning a closed loop -------------------------------------------------
 
+// The two end points of a piece, in its first dim coordinates.
+struct LoopPieceEnds {
+  std::array<double, 4> a{}, b{};
+};
+
+double apart(const std::array<double, 4>& p, const std::array<double, 4>& q, int dim)
+{
+  double sum = 0;
+  for (int c = 0; c < dim; ++c) sum += (p[c] - q[c]) * (p[c] - q[c]);
+  return std::sqrt(sum);
+}
+
+// The widest joint of the pieces taken in that order and sense (flip: the
+// piece runs backwards), the last one to the first included.
+double widestJoint(const std::vector<LoopPieceEnds>& ends, const std::vector<std::size_t>& order,
+                   const std::vector<bool>& flip, int dim)
+{
+  double widest = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k], j = order[(k + 1) % order.size()];
+    const auto& from = flip[i] ? ends[i].a : ends[i].b;
+    const auto& to = flip[j] ? ends[j].b : ends[j].a;
+    widest = std::fmax(widest, apart(from, to, dim));
+  }
+  return widest;
+}
+
+// A chain of the pieces from the first, in the sense first (reversed when
+// firstFlipped): each next one the piece left, in either sense, that starts
+// nearest to where the chain ends, the next in the given order and sense
+// where it starts as near.
+void nearestChain(const std::vector<LoopPieceEnds>& ends, bool firstFlipped, int dim, std::vector<std::size_t>* order,
+                  std::vector<bool>* flip)
+{
+  const std::size_t n = ends.size();
+  order->assign(1, 0);
+  flip->assign(n, false);
+  (*flip)[0] = firstFlipped;
+  std::vector<bool> used(n, false);
+  used[0] = true;
+  for (std::size_t step = 1; step < n; ++step) {
+    const std::size_t last = order->back();
+    const auto& at = (*flip)[last] ? ends[last].a : ends[last].b;
+    std::size_t best = n;
+    bool bestFlip = false;
+    double bestGap = HUGE_VAL;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (used[k]) continue;
+      for (bool f : {false, true}) {
+        const double gap = apart(at, f ? ends[k].b : ends[k].a, dim);
+        if (gap < bestGap) bestGap = gap, best = k, bestFlip = f;
+      }
+    }
+    used[best] = true;
+    (*flip)[best] = bestFlip;
+    order->push_back(best);
+  }
+}
+
+// The pieces of a loop put head to tail where a writer gave some of them
+// against the loop's run (a composite curve's members in either sense):
+// the chain of nearest ends is taken in place of the order given when its
+// widest joint is less than a tenth of the given one's and less than a
+// thousandth of the loop's size, so that a loop whose pieces meet as
+// given, or one that jumps across a seam, stays as it is.
+void chainHeadToTail(nu_curve* crv)
+{
+  Splines splines = nu_ring::members(crv->bs0);
+  const std::size_t n = splines.size();
+  const int dim = std::min(crv->dim, 3);
+  if (n < 2 || dim < 2) return;
+  std::vector<LoopPieceEnds> ends(n);
+  std::array<double, 4> low{HUGE_VAL, HUGE_VAL, HUGE_VAL, 0}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, 0};
+  for (std::size_t k = 0; k < n; ++k) {
+    if (nu_eval1_0(start(splines[k]), O(splines[k]), ends[k].a.data()) < 0 ||
+        nu_eval1_0(end(splines[k]), O(splines[k]), ends[k].b.data()) < 0)
+      return;
+    for (int c = 0; c < dim; ++c)
+      for (const auto* P : {&ends[k].a, &ends[k].b}) low[c] = std::fmin(low[c], (*P)[c]), high[c] = std::fmax(high[c], (*P)[c]);
+  }
+  std::vector<std::size_t> given(n);
+  for (std::size_t k = 0; k < n; ++k) given[k] = k;
+  const double givenWidest = widestJoint(ends, given, std::vector<bool>(n, false), dim);
+  const double size = apart(low, high, dim);
+  std::vector<std::size_t> order, bestOrder;
+  std::vector<bool> flip, bestFlip;
+  double best = HUGE_VAL;
+  // Of the two senses the chain may run in, the one that turns fewer
+  // pieces round where their joints are as wide.
+  long bestTurned = 0;
+  for (bool firstFlipped : {false, true}) {
+    nearestChain(ends, firstFlipped, dim, &order, &flip);
+    const double widest = widestJoint(ends, order, flip, dim);
+    const long turned = std::count(flip.begin(), flip.end(), true);
+    const bool asWide = std::fabs(widest - best) <= 1e-9 * size;
+    if ((widest < best && !asWide) || (asWide && turned < bestTurned))
+      best = widest, bestOrder = order, bestFlip = flip, bestTurned = turned;
+  }
+  if (!(best < 0.1 * givenWidest && best < 1e-3 * size)) return;
+  for (nu_spline* bs : splines) bs->next = bs->prev = bs;
+  crv->bs0 = crv->bs = nullptr;
+  for (std::size_t k : bestOrder) {
+    if (bestFlip[k]) nu_bs_dir_rev(splines[k]);
+    nu_ring::appendToRing(crv->bs0, splines[k]);
+  }
+  crv->bs = crv->bs0;
+  nu_boxdel(O(crv));
+}
+
 }  // namespace
 
 void nu_clean_loop(nu_curve* crv, int planar) { nu_tune_up_loop(crv, planar, 1); }
@@ -66,6 +177,7 @@ void nu_tune_up_loop(nu_curve* crv, int planar, int restructure)
 {
   if (planar)
     while (crv->dim > 2) nu_crv_dim_down(crv, 2);
+  chainHeadToTail(crv);
   Splines splines = nu_ring::members(crv->bs0);
   for (nu_spline* bs : splines) {
     bs->ctype = 0;
@@ -627,10 +739,37 @@ int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3
                               tolerance(NUI_getFittingTolerance), out);
 }
 
+namespace {
+
+// The share of a loop's size its pullback may stray by: a fit's error
+// runs to one side of the curve (a cubic span bulges out of an arc), so the
+// face's area is off by about its perimeter times that error, and at this
+// share by no more than about a thousandth of itself.
+constexpr double kPullbackShareOfLoop = 2.5e-4;
+
+// The tolerance a loop of 3-D pieces is pulled back within: the fitting
+// tolerance, held to kPullbackShareOfLoop of the loop's box diagonal for
+// a small loop, never below the object tolerance.
+double pullbackTolerance(const Splines& xyz, double fitting, double tobj)
+{
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (nu_spline* bs : xyz) {
+    nu_mmbox* box = bs ? nu_box(O(bs)) : nullptr;
+    if (!box) return fitting;
+    for (int c = 0; c < 3; ++c) low[c] = std::fmin(low[c], box->min[c]), high[c] = std::fmax(high[c], box->max[c]);
+  }
+  const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  if (!std::isfinite(size)) return fitting;
+  return std::max(tobj, std::min(fitting, kPullbackShareOfLoop * size));
+}
+
+}  // namespace
+
 int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHolder, int prefer3d, double tobj,
-                         double fitting, nu_boundary** out)
+                         double fitting, nu_boundary** out, int* kept)
 {
   if (out) *out = nullptr;
+  if (kept) *kept = 0;
   nu_curve* uvCurve = uvHolder ? *uvHolder : nullptr;
   nu_curve* xyzCurve = xyzHolder ? *xyzHolder : nullptr;
   // The pieces as the curves come (the tune-up below splits them at tangent
@@ -663,7 +802,7 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
     return -2;
   }
   if (madeUV) {
-    const PullBack pulled = pullBack(srf, xyz, tfit, uv);
+    const PullBack pulled = pullBack(srf, xyz, pullbackTolerance(xyz, tfit, tobj), uv);
     if (pulled != PullBack::kDone) {
       dropSplines(uv);
       dropSplines(xyz);
@@ -672,5 +811,6 @@ int nu_make_boundary_tol(nu_surface* srf, nu_curve** uvHolder, nu_curve** xyzHol
   }
   if (madeUV) closePoleJoints(srf, uv, xyz, tfit);
   *out = boundaryOf(srf, uv, xyz, madeXYZ ? tfit : tobj, madeUV ? tfit : tobj, tobj);
+  if (kept && *out) *kept = (madeUV ? 0 : 1) | (madeXYZ ? 0 : 2);
   return 0;
 }

@@ -61,8 +61,11 @@ int NUI_makeBoundary(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3
 
 // NUI_makeBoundary with the given object and fitting tolerances in place
 // of the interface's own (the high-level interface has its own copies).
+// *kept (may be null) receives which given curves the boundary is made of
+// rather than fitted to the other: 1 the parameter-space curve (its pieces
+// are the pedges), 2 the 3-D curve (its pieces the edges), 3 both.
 int nu_make_boundary_tol(nu_surface* srf, nu_curve** uv, nu_curve** xyz, int prefer3d, double object_tol,
-                         double fitting_tol, nu_boundary** out);
+                         double fitting_tol, nu_boundary** out, int* kept = nullptr);
 
 // The tune-up NUI_makeBoundary gives each closed curve first, in place:
 // every spline a general open spline in real form on its own domain,

@@ -138,6 +138,8 @@ struct TrimCase {
   const char* name;
   std::vector<IgesEntity> entities;
   double area;
+  // The file's two loops disagree: the face is kept, with a warning.
+  bool disagree = false;
 };
 
 // A face trimmed by a circle or square given in model space, in the
@@ -172,14 +174,14 @@ TEST_F(IgesFacesTest, TrimmedFaces)
         {100, circle(5, 5, 2), kSubordinate},
         {142, "142,0," + s + "," + pointer(1) + "," + pointer(2) + ",2;", kSubordinate},
         {144, "144," + s + ",1,0," + pointer(3) + ";"}},
-       4 * kPi},
+       4 * kPi, true},
       {"curves disagreeing, parameter space preferred",
        {{128, kSquare, kSubordinate},
         {100, circle(0.5, 0.5, 0.3), kSubordinatePcurve},
         {100, circle(5, 5, 2), kSubordinate},
         {142, "142,0," + s + "," + pointer(1) + "," + pointer(2) + ",1;", kSubordinate},
         {144, "144," + s + ",1,0," + pointer(3) + ";"}},
-       9 * kPi},
+       9 * kPi, true},
       {"clockwise square in parameter space",
        {{128, kSquare, kSubordinate},
         {110, line({0.2, 0.2, 0}, {0.2, 0.8, 0}), kSubordinatePcurve},
@@ -215,8 +217,14 @@ TEST_F(IgesFacesTest, TrimmedFaces)
   };
   for (const TrimCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(log_.find("WARNING"), std::string::npos) << log_;
     ASSERT_EQ(read(c.entities), 1) << log_;
+    EXPECT_EQ(log_.find("WARNING: ID") != std::string::npos, c.disagree) << log_;
+    // Made of the 3-D circle of radius 2, the warning names its area and
+    // the parameter-space circle's of radius 3.
+    if (c.disagree && c.area < 5 * kPi) {
+      EXPECT_NE(log_.find("the boundary kept (made from the 3-D loop) bounds 12.56"), std::string::npos) << log_;
+      EXPECT_NE(log_.find("the file's parameter-space loop 28.27"), std::string::npos) << log_;
+    }
     ASSERT_NE(face(), nullptr);
     EXPECT_NEAR(areaOf(face()), c.area, 1e-3 * c.area) << log_;
     EXPECT_EQ(nu_get_bnd_dir(face()->ob), 1);

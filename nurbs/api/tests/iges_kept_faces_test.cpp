@@ -6,6 +6,7 @@
 // edges follow their 3-D curves and its area is the oracle's; a face kept
 // with a flaw or left out is named in the log by its entity number.
 
+#include "nurbs/api/iges_face_check.h"
 #include "nurbs/api/iges_reader.h"
 
 #include "nurbs/api/tests/high_level_support.h"
@@ -95,17 +96,6 @@ double edgeGap(nu_face* face)
   return worst;
 }
 
-// The entity numbers the log names in lines matching the pattern (its
-// first group).
-std::set<int> idsNamed(const std::string& log, const std::string& pattern)
-{
-  std::set<int> ids;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
-    ids.insert(std::stoi((*it)[1].str()));
-  return ids;
-}
-
 // Sound faces the result check used to drop: the bearing's pedges written
 // a rounding (1e-9 of the domain) outside their surfaces' domains, the
 // impeller's 3-D edges made kinked by the knot removal. Every face the peer
@@ -160,27 +150,30 @@ TEST_F(IgesKeptFaces, FaceOffTheFilesOwnCurvesIsNamed)
   for (nu_face* f : faces) {
     const double area = areaOf(f);
     const bool asPeer = std::any_of(peer.begin(), peer.end(), [area](double p) { return std::fabs(area - p) <= 5e-3 * p; });
-    const bool isNamed = std::any_of(named.begin(), named.end(), [area](double a) { return std::fabs(area - a) <= 1e-6 * area; });
+    // A warning names the face by the area its loops bound.
+    const double bound = nu__iges_face_loop_area(f);
+    const bool isNamed = std::any_of(named.begin(), named.end(), [bound](double a) { return std::fabs(bound - a) <= 1e-6 * bound; });
     EXPECT_TRUE(asPeer || isNamed) << area << "\n" << log_.substr(0, 3000);
   }
 }
 
-// Faces whose area integration does not converge (two of occ22470's at the
-// default tolerances) are kept and named, each by its entity number: as
-// many named as the integration finds.
-TEST_F(IgesKeptFaces, AreaThatDoesNotConvergeIsNamed)
+// Faces whose tessellation does not integrate to 1e-6 (two of occ22470's
+// at the default tolerances) are still right: the check measures a face by
+// the area its loops bound, which agrees with the tessellation's to 1e-4,
+// and keeps them without a word.
+TEST_F(IgesKeptFaces, FacesTheTessellationIntegratesSlowlyAreKeptAsRight)
 {
   const std::vector<nu_face*> faces = readFile("occ22470.igs");
   ASSERT_EQ(faces.size(), 18u);
-  int notConverged = 0;
+  int slow = 0;
   for (nu_face* f : faces) {
     int status = 0;
-    areaOf(f, &status);
-    if (status != 0) ++notConverged;
+    const double area = areaOf(f, &status);
+    if (status != 0) ++slow;
+    EXPECT_NEAR(nu__iges_face_loop_area(f), area, 1e-4 * area) << status;
   }
-  ASSERT_GT(notConverged, 0);
-  const std::set<int> named = idsNamed(log_, "WARNING: ID (\\d+) TYPE 510 face of area [^:]*: its area integration does not converge");
-  EXPECT_EQ(static_cast<int>(named.size()), notConverged) << log_.substr(0, 4000);
+  EXPECT_GT(slow, 0);
+  EXPECT_EQ(log_.find("WARNING: ID"), std::string::npos) << log_.substr(0, 4000);
 }
 
 // A 10 x 10 plate z = 0 over the parameters [0, 1]^2 trimmed by a curve on

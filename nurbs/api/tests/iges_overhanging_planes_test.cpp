@@ -113,3 +113,56 @@ TEST_F(IgesOverhangingPlanes, CubeReadsItsSquaresAndCloses)
 }
 
 }  // namespace
+
+namespace {
+
+// A full circle of radius r about C in the plane z = C[2].
+std::string circle(const Vec& C, double r)
+{
+  return "100," + real(C[2]) + "," + real(C[0]) + "," + real(C[1]) + "," + real(C[0] + r) + "," + real(C[1]) + "," +
+         real(C[0] + r) + "," + real(C[1]) + ";";
+}
+
+// A washer in z = 0 of radii R and r about the middle of the square
+// [0, s]^2, its plane a degree-1 patch over the square, so that the outer
+// circle comes within s / 2 - R of the patch's four edges; both loops
+// model-space circles only.
+std::vector<IgesEntity> washer(double s, double R, double r)
+{
+  std::string plane = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.";
+  for (const Vec& P : {Vec{0, 0, 0}, Vec{s, 0, 0}, Vec{0, s, 0}, Vec{s, s, 0}})
+    for (double c : P) plane += "," + real(c);
+  const Vec middle{0.5 * s, 0.5 * s, 0};
+  return {{128, plane + ",0.,1.,0.,1.;", "00010000"},
+          {100, circle(middle, R), "00010000"},
+          {142, "142,0,1,0,3,2;", "00010000"},
+          {100, circle(middle, r), "00010000"},
+          {142, "142,0,1,0,7,2;", "00010000"},
+          {144, "144,1,1,1,5,9;"}};
+}
+
+// Within four ten-thousandths of the patch's edges at the default fitting
+// tolerance, the circles are still the face's: the washer's area is
+// pi (R^2 - r^2) to within a thousandth, as at a fitting tolerance of
+// 0.001, and no warning is said.
+TEST_F(IgesOverhangingPlanes, WasherWithinTheFittingToleranceOfThePatchEdges)
+{
+  const double s = 2, R = 1 - 0.0004, r = 0.5, exact = 3.14159265358979 * (R * R - r * r);
+  for (double fitting : {0.01, 0.001}) {
+    ASSERT_EQ(Nu_set_fitting_tolerance(fitting), 0);
+    nu_delete(&result_);
+    std::string log;
+    EXPECT_EQ(nurbs_test::readIgesText(nurbs_test::igesText(washer(s, R, r)).text(), &result_, &log), 1);
+    std::vector<nu_face*> faces;
+    std::vector<nu_ob*> made;
+    int curves = 0;
+    nurbs_test::collectFaces(result_, &faces, &made, &curves);
+    ASSERT_EQ(faces.size(), 1u) << log;
+    double area = 0, err = 0;
+    nu_mp_area_fac(faces[0], 0, 1e-9, &area, &err);
+    EXPECT_NEAR(area, exact, 1e-3 * exact) << "fitting " << fitting;
+    EXPECT_EQ(log.find("WARNING: ID"), std::string::npos) << log;
+  }
+}
+
+}  // namespace

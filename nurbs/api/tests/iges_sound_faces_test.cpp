@@ -321,23 +321,19 @@ TEST_F(IgesSoundFaces, ConeSideTrimmedUpToItsApex)
   nu_tss_return_mesh(&mesh);
 }
 
-// A piece of a sphere of radius 10 as a surface of revolution about the x
-// axis of an arc from 30 to 90 degrees in the plane z = 0, over a quarter
-// turn, trimmed in its own parameters (t the arc's angle, theta the turn)
-// by a quadrilateral with a slanting side: t from 0.7 to 1.4, theta from
-// 0.3 up to the line from (1.4, 1.2) to (0.7, 0.6). Neither kernel
-// parameter is proportional to t or theta, so the slanting side is mapped
-// as a curve, not by its end points.
-std::vector<IgesEntity> sphereTrimmedBySlantingSide()
+// The piece of a sphere of radius 10, a surface of revolution about the x
+// axis of an arc from 30 to 90 degrees in the plane z = 0 turned from SA to
+// TA, trimmed in its own parameters (t the arc's angle, theta the turn) by
+// the polygon of the corners.
+std::vector<IgesEntity> sphereTrimmed(double sa, double ta, const Loop& corners)
 {
   const double R = 10, pi = std::numbers::pi;
   std::vector<IgesEntity> e = {
       {110, "110,0.,0.,0.,1.,0.,0.;", "00010000"},
       {100, "100,0.,0.,0.," + real(R * std::cos(pi / 6)) + "," + real(R * std::sin(pi / 6)) + ",0.," + real(R) + ";",
        "00010000"},
-      {120, "120,1,3,0.," + real(pi / 2) + ";", "00010000"}};
-  const Loop corners = {{0.7, 0.3}, {1.4, 0.3}, {1.4, 1.2}, {0.7, 0.6}};
-  std::string composite = "102,4";
+      {120, "120,1,3," + real(sa) + "," + real(ta) + ";", "00010000"}};
+  std::string composite = "102," + std::to_string(corners.size());
   for (std::size_t k = 0; k < corners.size(); ++k) {
     const auto& a = corners[k];
     const auto& b = corners[(k + 1) % corners.size()];
@@ -348,6 +344,15 @@ std::vector<IgesEntity> sphereTrimmedBySlantingSide()
   e.push_back({142, "142,0,5," + std::to_string(2 * e.size() - 1) + ",0,1;", "00010000"});
   e.push_back({144, "144,5,1,0," + std::to_string(2 * e.size() - 1) + ";"});
   return e;
+}
+
+// Over a quarter turn, by a quadrilateral with a slanting side: t from 0.7
+// to 1.4, theta from 0.3 up to the line from (1.4, 1.2) to (0.7, 0.6).
+// Neither kernel parameter is proportional to t or theta, so the slanting
+// side is mapped as a curve, not by its end points.
+std::vector<IgesEntity> sphereTrimmedBySlantingSide()
+{
+  return sphereTrimmed(0, std::numbers::pi / 2, {{0.7, 0.3}, {1.4, 0.3}, {1.4, 1.2}, {0.7, 0.6}});
 }
 
 // The area is R^2 times the integral of sin t (theta_top(t) - 0.3) over t
@@ -361,6 +366,71 @@ TEST_F(IgesSoundFaces, SlantingSideOnASurfaceOfRevolution)
   const double beta = 6.0 / 7, alpha = 0.3 - 0.7 * beta;
   auto F = [&](double t) { return -alpha * std::cos(t) + beta * (std::sin(t) - t * std::cos(t)); };
   const double area = 100 * (F(1.4) - F(0.7));
+  EXPECT_NEAR(areaOf(face), area, 1e-4 * area);
+  EXPECT_EQ(nu_check(O(face)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A quadrilateral of the 10 x 10 plate (one side along the plate's edge)
+// trimmed by both loops, the model-space one preferred: its composite
+// curve gives the members named in reversed against the loop's run, as a
+// writer may (each member's own sense kept).
+std::vector<IgesEntity> quadrilateralWithReversedMembers(const Loop& corners, const std::vector<bool>& reversed)
+{
+  std::vector<IgesEntity> e = {{128, square(10), "00010000"}};
+  std::string uv = "102," + std::to_string(corners.size()), xyz = uv;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    e.push_back({110, uvLine(a[0] / 10, a[1] / 10, b[0] / 10, b[1] / 10), "00010500"});
+    uv += "," + std::to_string(2 * e.size() - 1);
+    e.push_back({110, reversed[k] ? uvLine(b[0], b[1], a[0], a[1]) : uvLine(a[0], a[1], b[0], b[1]), "00010000"});
+    xyz += "," + std::to_string(2 * e.size() - 1);
+  }
+  e.push_back({102, uv + ";", "00010500"});
+  const int uvPointer = 2 * static_cast<int>(e.size()) - 1;
+  e.push_back({102, xyz + ";", "00010000"});
+  const int xyzPointer = 2 * static_cast<int>(e.size()) - 1;
+  e.push_back({142, "142,0,1," + std::to_string(uvPointer) + "," + std::to_string(xyzPointer) + ",2;", "00010000"});
+  e.push_back({144, "144,1,1,0," + std::to_string(2 * e.size() - 1) + ";"});
+  return e;
+}
+
+// Whichever members run backwards, the face is the quadrilateral, as both
+// loops say once the members are put head to tail.
+TEST_F(IgesSoundFaces, CompositeMembersAgainstTheLoopsRun)
+{
+  const Loop corners = {{10, 2}, {10, 6}, {4, 8}, {1, 3}};
+  double area = 0;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+  }
+  const std::vector<std::vector<bool>> cases = {
+      {true, false, false, false}, {true, false, true, false}, {false, true, true, false}, {false, false, false, true}};
+  for (const auto& reversed : cases) {
+    nu_face* face = read(quadrilateralWithReversedMembers(corners, reversed));
+    ASSERT_NE(face, nullptr) << log_;
+    EXPECT_NEAR(areaOf(face), area, 1e-6 * area) << reversed[0] << reversed[1] << reversed[2] << reversed[3];
+    EXPECT_EQ(log_.find("WARNING: ID"), std::string::npos) << log_;
+    nu_delete(&result_);
+  }
+}
+
+// A band of the sphere over a turn a little more than whole, from SA =
+// -0.04 to TA = 2 pi + 0.04, as a writer may give it, trimmed from theta 0
+// to 2 pi, t from 0.7 to 1.4: a whole turn, 2 pi R^2 (cos 0.7 - cos 1.4).
+TEST_F(IgesSoundFaces, TurnOfMoreThanAWholeOne)
+{
+  const double R = 10, pi = std::numbers::pi;
+  const std::vector<IgesEntity> e = sphereTrimmed(-0.04, 2 * pi + 0.04, {{0.7, 0}, {1.4, 0}, {1.4, 2 * pi}, {0.7, 2 * pi}});
+  nu_face* face = read(e);
+  ASSERT_NE(face, nullptr) << log_;
+  const double area = 2 * pi * R * R * (std::cos(0.7) - std::cos(1.4));
   EXPECT_NEAR(areaOf(face), area, 1e-4 * area);
   EXPECT_EQ(nu_check(O(face)), 0);
 }

@@ -8,8 +8,8 @@
 //
 // A face has status 0 when the reader kept it without a word: its kernel
 // check passes and no warning of the log names a face of its area (the
-// reader's warnings of faces give the face's area beside its entity
-// number). Its area (integrated to 1e-6 relative) is compared with the
+// reader's warnings of faces give the area the face's loops bound beside
+// its entity number). Its area (integrated to 1e-6 relative) is compared with the
 // peer's face of the nearest box when PEER_FACES (Open CASCADE's faces,
 // data/iges/occt_faces.txt: "file NAME" lines, then a line per face of
 // area and box) has the file, or, where the peer is known to read a face
@@ -87,6 +87,24 @@ constexpr PeerOff kPeerOff[] = {
     // A Pro/E tabulated cylinder trimmed by 3-D curves only: the peer is
     // 4.3 % low.
     {"PRO20358-X28.igs", 8450.3555, 8831.81772},
+    // The SolidWorks turbocharger impeller's blade faces on B-spline
+    // surfaces (144 entities 1339 and its copies over 26 x 3 span
+    // surfaces, 1641 ... 1775 and 1789 ... 1987 over bicubic patches),
+    // their two loops kept alike: the peer is 0.7 to 1 % off each (the
+    // area by the polygons of the parameter-space curves, 200 points a
+    // piece, over the surface entity evaluated on its own).
+    {"impeller_turbo_charger_127.igs", 1002.33613, 994.923276},
+    {"impeller_turbo_charger_127.igs", 42.9136756, 42.4891124},
+    {"impeller_turbo_charger_127.igs", 42.9137473, 42.4891124},
+    {"impeller_turbo_charger_127.igs", 19.2436385, 19.3699422},
+    // Three faces of the Open CASCADE phone: planes at z = 1.8 (144
+    // entity 1735) and z = -1 (2743, with two holes), the area their 3-D
+    // loops bound in their plane (polygons of 400 points a piece), and a
+    // rational B-spline face (2419, with a hole), as the polygons of its
+    // parameter-space curves bound it: the peer is 0.8, 1.5 and 1.8 % off.
+    {"phone1.igs", 123.697808, 122.712791},
+    {"phone1.igs", 3562.08868, 3616.57028},
+    {"phone1.igs", 740.140108, 753.351824},
 };
 
 // The area the file's own entities give the peer's face of that area, or
@@ -355,7 +373,8 @@ int main(int argc, char** argv)
       nu_face* face = faces[f];
       double area = 0, err = 0;
       nu_mp_area_fac(face, 0, NU_IGES_FACE_AREA_RELTOL, &area, &err);
-      const bool statusZero = nu_check(O(face)) == 0 && !takeWarned(&warned, area);
+      // The warnings name a face by the area its loops bound.
+      const bool statusZero = nu_check(O(face)) == 0 && !takeWarned(&warned, nu__iges_face_loop_area(face));
       const int k = match[f];
       const double peerArea = k < 0 ? 0.0 : peer[static_cast<std::size_t>(k)].area;
       // The area the face should have: the peer's (the entities' own where
