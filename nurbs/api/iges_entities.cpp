@@ -22,11 +22,15 @@
 #include "nurbs/curves/knot_removal.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/knot_compatibility.h"
+#include "nurbs/curves/reparametrisation.h"
+#include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/surfaces/offset_surfaces.h"
 #include "nurbs/surfaces/point_objects.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/revolve_fits.h"
+#include "nurbs/surfaces/ruled_surfaces.h"
 #include "nurbs/surfaces/row_column_fitting.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_arrays.h"
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,10 +118,12 @@ int creasesOrFlaw(int type, nu_ob** out, int answer)
     return 99;
   }
   if (Nu_get_check_status()) {
+    const std::string flaw = nu__iges_flaw(ob);
     nu__iges_log("ERROR: (IGES type %d) An \"%s\" was created with the following flaw:\n       %s\n"
                  "       If you disable checking, this error will be reduced\n"
                  "       to a warning and the object will be created.\n",
-                 type, className(ob), nu_message(ob, answer));
+                 type, className(ob), flaw.c_str());
+    nu__iges_why("its %s fails the check: %s", className(ob), flaw.c_str());
     nu_delete(out);
     return -99;
   }
@@ -810,29 +817,52 @@ int convertPlane(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return 0;
 }
 
-// Ruled surface between two curves; a non-zero DIRFLG flips the second.
+// A rail of a ruled surface as one spline over [0, 1]; null (the reason
+// said) when the entity gives no curve or no single spline.
+nu_spline* ruledRail(nu_iges_file& file, int pointer, const char* which)
+{
+  nu_ob* ob = nu__iges_object(file, pointer);
+  nu_ob* bs = nullptr;
+  if (!ob || Nu_convert_to_bs(ob, &bs) < 0 || nu_id_object(bs) != NU_SPLINE_ID) {
+    if (bs) nu_delete(&bs);
+    const nu_iges_entry* e = nu__iges_entry(file, pointer);
+    const std::string failure = !e ? " (the pointer names no entity)" : e->failure.empty() ? "" : " (" + e->failure + ")";
+    nu__iges_why("its %s curve ID %d gives %s%s", which, pointer, ob ? "no single spline" : "no curve", failure.c_str());
+    return nullptr;
+  }
+  nu_spline* rail = as<nu_spline>(bs);
+  nu_bs_chv_ln01(rail);
+  return rail;
+}
+
+// Ruled surface: the surface linear between two rails, u along both over
+// [0, 1] (the same fraction of each rail's parameter range), v from the
+// first rail (0) to the second (1); the second runs backwards when the
+// direction flag is 1. The trimming curves of a face on it are in these
+// parameters.
 int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   const int first = p.integer(), second = p.integer(), flip = p.integer();
-  nu_ob* a = nu__iges_object(file, first);
-  if (!a) return -2;
-  nu_ob* b = nu__iges_object(file, second);
-  if (!b) return -3;
-  nu_ob* ca = nullptr;
-  if (Nu_convert_to_crv(a, &ca) < 0 || !ca) return -4;
-  nu_ob* cb = nullptr;
-  if (Nu_convert_to_crv(b, &cb) < 0 || !cb) {
-    nu_delete(&ca);
-    return -5;
+  nu_spline* A = ruledRail(file, first, "first");
+  if (!A) return -2;
+  nu_spline* B = ruledRail(file, second, "second");
+  nu_ob* a = O(A);
+  if (!B) {
+    nu_delete(&a);
+    return -3;
   }
-  if (flip) Nu_flip_direction(&cb);
-  nu_list* pair = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  nu_add_link(pair, ca, 1);
-  nu_add_link(pair, cb, 1);
-  nu_ob* list = O(pair);
-  const int status = Nu_constr_srf_ruled(list, out);
-  nu_delete(&list);
-  return status < 0 || !*out ? -6 : 0;
+  nu_ob* b = O(B);
+  if (flip == 1) nu_bs_dir_rev(B);
+  nu_surface* srf = nullptr;
+  if (nu_bs_compat(A, B) == 0) srf = nu_srf_rule(A, B, 0, 1, 1);
+  nu_delete(&a);
+  nu_delete(&b);
+  if (!srf) {
+    nu__iges_why("no surface could be ruled between its curves ID %d and ID %d", first, second);
+    return -4;
+  }
+  *out = O(srf);
+  return 0;
 }
 
 // The points at both ends of a one-parameter object.

@@ -360,6 +360,45 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
   }
 }
 
+// Ruled surfaces (118) trimmed in their own parameters (u along the rails
+// over 0..1, v from the first rail to the second): between x from 0 to 2 at
+// y = 0 and at y = 1 (the second drawn backwards with the direction flag
+// 1, or run over 3..7 as a spline), the triangle (0, 0), (1, 0), (0, 1)
+// is half of the 2 x 1 strip; the square of u from 0.5 to 1 a half of it.
+TEST_F(IgesClosedFormFaces, RuledFacesInTheEntitysParameters)
+{
+  struct RuledCase {
+    const char* name;
+    std::string second;  // the second rail's record
+    int flip;
+    std::vector<std::array<double, 2>> loop;
+    double area;
+  };
+  const std::vector<std::array<double, 2>> triangle = {{0, 0}, {1, 0}, {0, 1}};
+  const std::string spline = "126,1,1,0,0,1,0,3.,3.,7.,7.,1.,1.,0.,1.,0.,2.,1.,0.,3.,7.,0.,0.,1.;";
+  const std::vector<RuledCase> cases = {
+      {"second rail alike", line({0, 1, 0}, {2, 1, 0}), 0, triangle, 1},
+      {"second rail backwards", line({2, 1, 0}, {0, 1, 0}), 1, triangle, 1},
+      {"second rail a spline over 3..7", spline, 0, triangle, 1},
+      {"right half", line({0, 1, 0}, {2, 1, 0}), 0, rectangle(0.5, 1, 0, 1), 1},
+  };
+  for (const RuledCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entities e;
+    const int a = e.add(110, line({0, 0, 0}, {2, 0, 0}));
+    const int b = e.add(std::stoi(c.second.substr(0, 3)), c.second);
+    const int surface = e.add(118, "118," + ptr(a) + "," + ptr(b) + "," + std::to_string(c.flip) + ",0;");
+    const int pcurve = e.add(102, composite(parameterLines(e, c.loop)), kSubordinatePcurve);
+    const int cos = e.add(142, "142,0," + ptr(surface) + "," + ptr(pcurve) + ",0,1;");
+    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
+    ASSERT_EQ(read(e), 1) << log_;
+    const std::vector<nu_face*> read = faces();
+    ASSERT_EQ(read.size(), 1u) << log_;
+    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
+    EXPECT_NEAR(nurbs_test::faceArea(read[0]), c.area, 1e-6) << log_;
+  }
+}
+
 // A right circular cone or frustum as a rational B-spline surface (128):
 // u the circles (counter-clockwise about +z from the +x side, four
 // rational quarters over the knots u0..u1), v the lines from the base
