@@ -459,8 +459,35 @@ void reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curv
 
 // How far outside the domain (in each coordinate, absolute) a
 // parameter-space curve may lie and be taken for lying on its edge: the
-// writer's rounding, a millionth of the domain's length.
+// writer's rounding, at least a millionth of the domain's length, and as
+// far as the surface moves by no more than the object tolerance (the
+// fitting tolerance the writer's curves were made to) at its fastest.
 constexpr double kDomainRounding = 1e-6;
+// The samples per direction the surface's speed is taken at.
+constexpr int kSpeedSamples = 9;
+
+// The roundings in u and in v.
+void domainRoundings(nu_surface* srf, const double range[2][2], double rounding[2])
+{
+  double fastest[2] = {0, 0};
+  for (int i = 0; i < kSpeedSamples; ++i)
+    for (int j = 0; j < kSpeedSamples; ++j) {
+      const double u = range[0][0] + (range[0][1] - range[0][0]) * i / (kSpeedSamples - 1);
+      const double v = range[1][0] + (range[1][1] - range[1][0]) * j / (kSpeedSamples - 1);
+      double P[4] = {}, Su[4] = {}, Sv[4] = {};
+      if (nu_eval_srf_1(u, v, srf, P, Su, Sv) < 0) continue;
+      fastest[0] = std::max(fastest[0], std::sqrt(Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2]));
+      fastest[1] = std::max(fastest[1], std::sqrt(Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2]));
+    }
+  const double tol = nu__hl_object_tolerance();
+  for (int c = 0; c < 2; ++c) {
+    const double length = range[c][1] - range[c][0];
+    rounding[c] = kDomainRounding * length;
+    // A surface that does not move with the coordinate (a pole) takes only
+    // the writer's rounding.
+    if (fastest[c] > 0 && std::isfinite(fastest[c])) rounding[c] = std::max(rounding[c], std::min(tol / fastest[c], 0.01 * length));
+  }
+}
 
 // Moves the control points of the boundaries' parameter-space curves that
 // lie outside the surface's domain by no more than its rounding onto the
@@ -471,6 +498,8 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
 {
   double range[2][2] = {{0, 0}, {0, 0}};
   nu_dom_def_srf(srf, range[0], range[1]);
+  double rounding[2] = {0, 0};
+  domainRoundings(srf, range, rounding);
   for (nu_boundary* bnd : loops)
     for (nu_tedge* te : nu_ring::members(bnd->te0)) {
       if (nu_id_object(te->pedge) != NU_CURVE_ID) continue;
@@ -482,8 +511,7 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
           const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
           for (int c = 0; c < 2 && w != 0; ++c) {
             const double x = node->Pw[c] / w, lo = range[c][0], hi = range[c][1];
-            const double rounding = kDomainRounding * (hi - lo);
-            const double to = x < lo && x >= lo - rounding ? lo : x > hi && x <= hi + rounding ? hi : x;
+            const double to = x < lo && x >= lo - rounding[c] ? lo : x > hi && x <= hi + rounding[c] ? hi : x;
             if (to == x) continue;
             node->Pw[c] = to * w;
             moved = true;

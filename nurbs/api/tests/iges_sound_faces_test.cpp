@@ -208,6 +208,27 @@ TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
   EXPECT_NE(log_.find("ERROR: PASS 2 ID 15 TYPE 144"), std::string::npos) << log_;
 }
 
+// A loop whose side runs just outside the domain of a square of side 100
+// (the writer's 3-D curves made to the fitting tolerance, its parameters
+// from them): within the object tolerance (0.001) on the square, 0.0006
+// or 0.0009 past it, it is the square's edge and the face is kept, sound,
+// the area of the loop inside the domain; 0.002 past it, the face is
+// refused as before.
+TEST_F(IgesSoundFaces, LoopWithinTheToleranceOutsideTheDomainIsOnItsEdge)
+{
+  for (const double past : {0.0006, 0.0009}) {
+    nu_delete(&result_);
+    const double out = past / 100;
+    nu_face* face = read(trimmedByLoop(square(100), {{0.2, -out}, {0.8, -out}, {0.8, 0.8}, {0.2, 0.8}}));
+    ASSERT_NE(face, nullptr) << past << log_;
+    EXPECT_EQ(nu_check(O(face)), 0) << past;
+    EXPECT_NEAR(areaOf(face), 60 * 80, 1e-6 * 60 * 80) << past;
+  }
+  nu_delete(&result_);
+  EXPECT_EQ(read(trimmedByLoop(square(100), {{0.2, -2e-5}, {0.8, -2e-5}, {0.8, 0.8}, {0.2, 0.8}})), nullptr);
+  EXPECT_NE(log_.find("32: pedge is not contained within domain of face->srf"), std::string::npos) << log_;
+}
+
 // A face of a flat triangle with a pole at its v = 0 edge, its loop as a
 // writer of chained curves gives it: one piece along the pole from u = 0.2
 // to 0.8, then a half circle of radius 0.3 back over v > 0 in 24 straight
