@@ -699,18 +699,59 @@ bool memberCount(const nu_iges_params& p, int n)
   return n >= 1 && credible(p, n);
 }
 
+// The points at both ends of a one-parameter object.
+bool endPoints(nu_ob* ob, double* S, double* E)
+{
+  double range[2] = {0, 0};
+  if (nu_domain(ob, range) < 0) return false;
+  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
+}
+
+double gap(const double* a, const double* b, int dim)
+{
+  double s = 0;
+  for (int c = 0; c < dim; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
+  return std::sqrt(s);
+}
+
+// Turns the members of a composite curve that a writer gave in the wrong
+// sense: a member whose end, not its start, meets the end of the chain
+// before it (within the object tolerance, the start missing it) is
+// reversed, and so is a first member whose start, not its end, meets the
+// second. Members that meet as given, or that meet in neither sense, stay.
+void orientMembers(std::vector<nu_curve*>& members)
+{
+  const double tol = nu__hl_object_tolerance();
+  const int dim = 3;
+  auto meets = [&](const double* a, const double* b) { return gap(a, b, dim) <= tol; };
+  double S[2][4] = {}, E[2][4] = {};
+  for (std::size_t k = 0; k + 1 < members.size(); ++k) {
+    if (!endPoints(O(members[k]), S[0], E[0]) || !endPoints(O(members[k + 1]), S[1], E[1])) continue;
+    if (k == 0 && !meets(E[0], S[1]) && !meets(E[0], E[1]) && (meets(S[0], S[1]) || meets(S[0], E[1]))) {
+      nu_crv_dir_rev(members[k]);
+      std::swap(S[0], E[0]);
+    }
+    if (!meets(E[0], S[1]) && meets(E[0], E[1])) nu_crv_dir_rev(members[k + 1]);
+  }
+}
+
 // Composite curve: N member pointers; the converted members' splines in
-// order in one curve. Members that do not resolve or convert are skipped.
+// order in one curve, each member in the sense that continues the chain.
+// Members that do not resolve or convert are skipped.
 int convertComposite(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   const int n = p.integer();
   if (!memberCount(p, n)) return -2;
-  nu_curve* result = nullptr;
+  std::vector<nu_curve*> members;
   for (int k = 0; k < n; ++k) {
     nu_ob* member = nu__iges_object(file, p.integer());
     nu_ob* converted = nullptr;
     if (!member || Nu_convert_to_crv(member, &converted) < 0 || !converted) continue;
-    nu_curve* crv = reinterpret_cast<nu_curve*>(converted);
+    members.push_back(reinterpret_cast<nu_curve*>(converted));
+  }
+  orientMembers(members);
+  nu_curve* result = nullptr;
+  for (nu_curve* crv : members) {
     if (!result) {
       result = crv;
       continue;
@@ -719,7 +760,8 @@ int convertComposite(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     crv->bs0 = crv->bs = nullptr;
     crv->nbs = 0;
     if (ring) nu_crv_app_bs(result, ring);
-    nu_delete(&converted);
+    nu_ob* emptied = O(crv);
+    nu_delete(&emptied);
   }
   if (result) nu_set_form_crv_invalid(result);
   *out = O(result);
@@ -865,13 +907,6 @@ int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return 0;
 }
 
-// The points at both ends of a one-parameter object.
-bool endPoints(nu_ob* ob, double* S, double* E)
-{
-  double range[2] = {0, 0};
-  if (nu_domain(ob, range) < 0) return false;
-  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
-}
 
 // A new spline of the generatrix: a spline copied, a curve merged into
 // one, anything else through the spline conversion.

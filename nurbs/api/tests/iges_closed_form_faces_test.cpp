@@ -360,6 +360,38 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
   }
 }
 
+// A square of side 6 on a 10 x 10 plane trimmed by a curve on the surface
+// of 3-D curves only: a composite of its four sides, some written in the
+// wrong sense (their end, not their start, meeting the chain), as some
+// writers give them. Each is turned to continue the chain: the face is the
+// square.
+TEST_F(IgesClosedFormFaces, CompositeMembersInTheWrongSense)
+{
+  const std::string plane = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                            "0.,0.,0.,10.,0.,0.,0.,10.,0.,10.,10.,0.,0.,1.,0.,1.;";
+  const Point3 corners[4] = {{2, 2, 0}, {8, 2, 0}, {8, 8, 0}, {2, 8, 0}};
+  for (const std::vector<bool>& reversed : {std::vector<bool>{false, true, false, false},
+                                            std::vector<bool>{true, false, false, false},
+                                            std::vector<bool>{true, true, false, true}}) {
+    SCOPED_TRACE(std::to_string(reversed[0]) + std::to_string(reversed[1]) + std::to_string(reversed[3]));
+    Entities e;
+    const int surface = e.add(128, plane);
+    std::vector<int> sides;
+    for (int k = 0; k < 4; ++k) {
+      const Point3 a = corners[k], b = corners[(k + 1) % 4];
+      sides.push_back(e.add(110, reversed[static_cast<std::size_t>(k)] ? line(b, a) : line(a, b)));
+    }
+    const int loop = e.add(102, composite(sides));
+    const int cos = e.add(142, "142,0," + ptr(surface) + ",0," + ptr(loop) + ",2;");
+    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
+    ASSERT_EQ(read(e), 1) << log_;
+    const std::vector<nu_face*> read = faces();
+    ASSERT_EQ(read.size(), 1u) << log_;
+    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
+    EXPECT_NEAR(nurbs_test::faceArea(read[0]), 36, 1e-6) << log_;
+  }
+}
+
 // Ruled surfaces (118) trimmed in their own parameters (u along the rails
 // over 0..1, v from the first rail to the second): between x from 0 to 2 at
 // y = 0 and at y = 1 (the second drawn backwards with the direction flag
