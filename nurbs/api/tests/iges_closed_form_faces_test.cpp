@@ -93,6 +93,18 @@ protected:
     return nurbs_test::readIgesText(nurbs_test::igesText(entities.list()).text(), &result_, &log_);
   }
   std::vector<nu_face*> faces() const { return nurbs_test::facesRead(result_); }
+  // The entities and a trimmed surface of the surface by the curve on it
+  // (its record given) read as one sound face of the area (within 1e-6).
+  void expectTrimmedFace(Entities e, int surface, const std::string& curveOnSurface, double area)
+  {
+    const int cos = e.add(142, curveOnSurface);
+    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
+    ASSERT_EQ(read(e), 1) << log_;
+    const std::vector<nu_face*> read = faces();
+    ASSERT_EQ(read.size(), 1u) << log_;
+    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
+    EXPECT_NEAR(nurbs_test::faceArea(read[0]), area, 1e-6) << log_;
+  }
   nu_ob* result_ = nullptr;
   std::string log_;
 };
@@ -382,13 +394,7 @@ TEST_F(IgesClosedFormFaces, CompositeMembersInTheWrongSense)
       sides.push_back(e.add(110, reversed[static_cast<std::size_t>(k)] ? line(b, a) : line(a, b)));
     }
     const int loop = e.add(102, composite(sides));
-    const int cos = e.add(142, "142,0," + ptr(surface) + ",0," + ptr(loop) + ",2;");
-    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
-    ASSERT_EQ(read(e), 1) << log_;
-    const std::vector<nu_face*> read = faces();
-    ASSERT_EQ(read.size(), 1u) << log_;
-    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
-    EXPECT_NEAR(nurbs_test::faceArea(read[0]), 36, 1e-6) << log_;
+    expectTrimmedFace(e, surface, "142,0," + ptr(surface) + ",0," + ptr(loop) + ",2;", 36);
   }
 }
 
@@ -421,13 +427,7 @@ TEST_F(IgesClosedFormFaces, RuledFacesInTheEntitysParameters)
     const int b = e.add(std::stoi(c.second.substr(0, 3)), c.second);
     const int surface = e.add(118, "118," + ptr(a) + "," + ptr(b) + "," + std::to_string(c.flip) + ",0;");
     const int pcurve = e.add(102, composite(parameterLines(e, c.loop)), kSubordinatePcurve);
-    const int cos = e.add(142, "142,0," + ptr(surface) + "," + ptr(pcurve) + ",0,1;");
-    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
-    ASSERT_EQ(read(e), 1) << log_;
-    const std::vector<nu_face*> read = faces();
-    ASSERT_EQ(read.size(), 1u) << log_;
-    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
-    EXPECT_NEAR(nurbs_test::faceArea(read[0]), c.area, 1e-6) << log_;
+    expectTrimmedFace(e, surface, "142,0," + ptr(surface) + "," + ptr(pcurve) + ",0,1;", c.area);
   }
 }
 
