@@ -361,6 +361,12 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
   const std::string quarters = "100,0.,0.,0.,0.,-5.,5.,0.;100,0.,0.,0.,5.,0.,0.,5.;";
   cases.push_back({"sphere, composite generatrix from 3 pi / 2", 100 * kPi,
                    revolvedFile(quarters, 102, {0, 1, 0}, 0, 2 * kPi, rectangle(3 * h, 5 * h, 0, 2 * kPi))});
+  // Half of a hemisphere whose loop, as a writer gives it, turns 1e-7 of
+  // its generatrix short of the pole: the piece there runs along the pole,
+  // and its neighbours still meet it.
+  cases.push_back({"half hemisphere, loop just short of the pole", 25 * kPi,
+                   revolvedFile(arcSpline(5, h, 0, 0, h), 126, {0, 1, 0}, 0, 2 * kPi,
+                                {{h, 0}, {1e-7, 0}, {1e-7, kPi}, {h, kPi}})});
   for (RevolvedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(read(c.file), 1) << log_;
