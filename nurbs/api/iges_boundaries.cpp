@@ -18,6 +18,8 @@
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_extension.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/surfaces/surface_joining.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/core/box_record.h"
@@ -523,6 +525,82 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
     }
 }
 
+// ---- loops that run a little past an open edge of their surface ----
+
+// How far past an edge of its surface (a fraction of the domain's length
+// across it) a parameter-space loop may run and still be taken for lying
+// on the surface's continuation there: some writers trim a surface a
+// little beyond the range they write it over (the surface they trimmed
+// continues it). A loop further out is no loop of this surface.
+constexpr double kMaxOverhang = 0.05;
+
+// The samples per spline the loops' extent is taken at.
+constexpr int kExtentSamples = 32;
+
+// The boxes (u0, v0, u1, v1) of the loops' parameter-space curves: of
+// their control points (which hold the curves) and of points along them;
+// false when a loop has no parameter-space curve.
+bool loopBoxes(const std::vector<nu_boundary*>& loops, double* controls, double* points)
+{
+  for (double* box : {controls, points}) {
+    box[0] = box[1] = HUGE_VAL;
+    box[2] = box[3] = -HUGE_VAL;
+  }
+  auto add = [](double* box, const double* P) {
+    for (int c = 0; c < 2; ++c) {
+      box[c] = std::min(box[c], P[c]);
+      box[c + 2] = std::max(box[c + 2], P[c]);
+    }
+  };
+  for (nu_boundary* bnd : loops)
+    for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+      if (nu_id_object(te->pedge) != NU_CURVE_ID) return false;
+      for (nu_spline* bs : nu_ring::members(as<nu_curve>(te->pedge)->bs0)) {
+        const int width = nu_bs_width(bs);
+        nu_cnode* node = bs->node0;
+        for (int j = 0; j < bs->n + bs->m && node; ++j, node = node->next) {
+          const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+          if (w == 0) return false;
+          const double P[2] = {node->Pw[0] / w, node->Pw[1] / w};
+          add(controls, P);
+        }
+        const double t0 = *bs->node0->t, t1 = *bs->noden->t;
+        for (int k = 0; k <= kExtentSamples; ++k) {
+          double P[4] = {};
+          if (nu_eval_bs_0(t0 + (t1 - t0) * k / kExtentSamples, bs, P) >= 0) add(points, P);
+        }
+      }
+    }
+  return controls[0] <= controls[2] && controls[1] <= controls[3];
+}
+
+// Extends the surface over the end spans it has (the same polynomial
+// pieces continued) to hold loops that run past an edge by no more than
+// kMaxOverhang of its domain; an edge of a closed direction or a pole
+// stays where it is.
+void extendToLoops(nu_surface* srf, const std::vector<nu_boundary*>& loops)
+{
+  double box[4] = {}, along[4] = {};
+  if (loops.empty() || !loopBoxes(loops, box, along)) return;
+  double range[2][2] = {{0, 0}, {0, 0}};
+  nu_dom_def_srf(srf, range[0], range[1]);
+  const int form[2] = {srf->formu, srf->formv};
+  // Edges: 0 v-min, 1 u-max, 2 v-max, 3 u-min. The loops run past an edge
+  // as far as their points do; the surface goes as far as their control
+  // points, which hold them.
+  const int lowEdge[2] = {3, 0}, highEdge[2] = {1, 2};
+  for (int c = 0; c < 2; ++c) {
+    const double length = range[c][1] - range[c][0];
+    if (form[c] != 0 || !(length > 0)) continue;
+    const double most = kMaxOverhang * length;
+    const double low = std::max(box[c], range[c][0] - 2 * most), high = std::min(box[c + 2], range[c][1] + 2 * most);
+    if (low < range[c][0] && range[c][0] - along[c] <= most && !nu_q_srf_sing(srf, lowEdge[c]))
+      c == 0 ? nu_srf_xtd_u_left(srf, low) : nu_srf_xtd_v_down(srf, low);
+    if (high > range[c][1] && along[c + 2] - range[c][1] <= most && !nu_q_srf_sing(srf, highEdge[c]))
+      c == 0 ? nu_srf_xtd_u_right(srf, high) : nu_srf_xtd_v_up(srf, high);
+  }
+}
+
 // How far the corners of a loop the file gives (its pieces' starts, mapped
 // onto the surface for a parameter-space loop) lie from the boundary's 3-D
 // curves: the largest distance from a corner to its nearest tedge edge.
@@ -631,6 +709,7 @@ nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners)
   for (nu_boundary* b : nu_ring::members(inners)) loops.push_back(b);
   fitLoopsIntoPeriod(srf, loops);
   snapLoopsIntoDomain(srf, loops);
+  extendToLoops(srf, loops);
   nu_face* face = nullptr;
   NUI_makeTrimmedSurface(srf, outer, inners, &face);
   if (face) twinSeams(face, 2 * nu__hl_object_tolerance());

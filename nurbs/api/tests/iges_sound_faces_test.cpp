@@ -209,24 +209,25 @@ TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
 }
 
 // A loop whose side runs just outside the domain of a square of side 100
-// (the writer's 3-D curves made to the fitting tolerance, its parameters
-// from them): within the object tolerance (0.001) on the square, 0.0006
-// or 0.0009 past it, it is the square's edge and the face is kept, sound,
-// the area of the loop inside the domain; 0.002 past it, the face is
-// refused as before.
-TEST_F(IgesSoundFaces, LoopWithinTheToleranceOutsideTheDomainIsOnItsEdge)
+// (its writer's parameters rounded, or its surface trimmed a little past
+// the range written): within the object tolerance (0.001) on the square,
+// 0.0006 or 0.0009 past it, it is the square's edge; 0.002 or 1 past it
+// (a hundredth of the domain), the square continues to it. The face is
+// kept, sound, with the area of its loop. Half the domain past it, the
+// loop is no loop of this square (UnsoundFaceIsNamedInTheLog).
+TEST_F(IgesSoundFaces, LoopJustPastTheDomainIsKept)
 {
-  for (const double past : {0.0006, 0.0009}) {
+  struct Past {
+    double by, area;
+  };
+  for (const Past& past : {Past{0.0006, 60 * 80}, Past{0.0009, 60 * 80}, Past{0.002, 60 * 80.002}, Past{1, 60 * 81}}) {
     nu_delete(&result_);
-    const double out = past / 100;
+    const double out = past.by / 100;
     nu_face* face = read(trimmedByLoop(square(100), {{0.2, -out}, {0.8, -out}, {0.8, 0.8}, {0.2, 0.8}}));
-    ASSERT_NE(face, nullptr) << past << log_;
-    EXPECT_EQ(nu_check(O(face)), 0) << past;
-    EXPECT_NEAR(areaOf(face), 60 * 80, 1e-6 * 60 * 80) << past;
+    ASSERT_NE(face, nullptr) << past.by << log_;
+    EXPECT_EQ(nu_check(O(face)), 0) << past.by;
+    EXPECT_NEAR(areaOf(face), past.area, 1e-6 * past.area) << past.by;
   }
-  nu_delete(&result_);
-  EXPECT_EQ(read(trimmedByLoop(square(100), {{0.2, -2e-5}, {0.8, -2e-5}, {0.8, 0.8}, {0.2, 0.8}})), nullptr);
-  EXPECT_NE(log_.find("32: pedge is not contained within domain of face->srf"), std::string::npos) << log_;
 }
 
 // A face of a flat triangle with a pole at its v = 0 edge, its loop as a
