@@ -1016,7 +1016,10 @@ int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob*
     p.text();
   }
   const int n = p.integer();
-  if (!memberCount(p, n)) return -3;
+  if (!memberCount(p, n)) {
+    nu__iges_why(n < 1 ? "it has no members (count %d)" : "its member count %d does not fit its record", n);
+    return -3;
+  }
   nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
   for (int k = 0; k < n && list; ++k) {
     const int pointer = p.integer();
