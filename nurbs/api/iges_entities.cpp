@@ -859,6 +859,15 @@ int convertPlane(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return 0;
 }
 
+// Says why the curve an entity refers to (its role named by which) is
+// missing: what it gives, and why its entity failed when it did.
+void missingCurve(nu_iges_file& file, int pointer, const char* which, const char* gives = "no curve")
+{
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  const std::string failure = !e ? " (the pointer names no entity)" : e->failure.empty() ? "" : " (" + e->failure + ")";
+  nu__iges_why("its %s ID %d gives %s%s", which, pointer, gives, failure.c_str());
+}
+
 // A rail of a ruled surface as one spline over [0, 1]; null (the reason
 // said) when the entity gives no curve or no single spline.
 nu_spline* ruledRail(nu_iges_file& file, int pointer, const char* which)
@@ -867,9 +876,7 @@ nu_spline* ruledRail(nu_iges_file& file, int pointer, const char* which)
   nu_ob* bs = nullptr;
   if (!ob || Nu_convert_to_bs(ob, &bs) < 0 || nu_id_object(bs) != NU_SPLINE_ID) {
     if (bs) nu_delete(&bs);
-    const nu_iges_entry* e = nu__iges_entry(file, pointer);
-    const std::string failure = !e ? " (the pointer names no entity)" : e->failure.empty() ? "" : " (" + e->failure + ")";
-    nu__iges_why("its %s curve ID %d gives %s%s", which, pointer, ob ? "no single spline" : "no curve", failure.c_str());
+    missingCurve(file, pointer, which, ob ? "no single spline" : "no curve");
     return nullptr;
   }
   nu_spline* rail = as<nu_spline>(bs);
@@ -885,9 +892,9 @@ nu_spline* ruledRail(nu_iges_file& file, int pointer, const char* which)
 int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   const int first = p.integer(), second = p.integer(), flip = p.integer();
-  nu_spline* A = ruledRail(file, first, "first");
+  nu_spline* A = ruledRail(file, first, "first curve");
   if (!A) return -2;
-  nu_spline* B = ruledRail(file, second, "second");
+  nu_spline* B = ruledRail(file, second, "second curve");
   nu_ob* a = O(A);
   if (!B) {
     nu_delete(&a);
@@ -924,11 +931,18 @@ nu_spline* generatrixSpline(nu_ob* ob)
 // the angle tolerance.
 int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
-  nu_ob* axis = nu__iges_object(file, p.integer());
-  nu_ob* profile = nu__iges_object(file, p.integer());
+  const int axisPointer = p.integer(), profilePointer = p.integer();
+  nu_ob* axis = nu__iges_object(file, axisPointer);
+  nu_ob* profile = nu__iges_object(file, profilePointer);
   const double sa = p.real(), ta = p.real();
-  if (!axis) return -2;
-  if (!profile) return -3;
+  if (!axis) {
+    missingCurve(file, axisPointer, "axis");
+    return -2;
+  }
+  if (!profile) {
+    missingCurve(file, profilePointer, "generatrix");
+    return -3;
+  }
   double S[3] = {0, 0, 0}, E[3] = {0, 0, 0};
   if (!endPoints(axis, S, E)) return -2;
   double D[3] = {S[0] - E[0], S[1] - E[1], S[2] - E[2]};
@@ -953,9 +967,13 @@ int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 // (LX, LY, LZ).
 int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
-  nu_ob* directrix = nu__iges_object(file, p.integer());
+  const int directrixPointer = p.integer();
+  nu_ob* directrix = nu__iges_object(file, directrixPointer);
   const double L[3] = {p.real(), p.real(), p.real()};
-  if (!directrix) return -2;
+  if (!directrix) {
+    missingCurve(file, directrixPointer, "directrix");
+    return -2;
+  }
   double range[2] = {0, 0}, S[3] = {0, 0, 0};
   if (nu_domain(directrix, range) < 0) return -2;
   nu_eval1_0tk(range[0], directrix, 1, S, nullptr, nullptr);

@@ -106,4 +106,29 @@ TEST_F(IgesLossReasonsTest, ARuledSurfaceWithoutItsRailIsNamed)
       << log;
 }
 
+// A surface of revolution or a tabulated cylinder whose curve is refused
+// (here a generatrix whose knots lie closer than the knot tolerance) fails
+// naming that curve and why it failed, and the face on it says so.
+TEST_F(IgesLossReasonsTest, ASweptSurfaceWithoutItsCurveIsNamed)
+{
+  const IgesEntity axis{110, "110,0.,0.,0.,0.,0.,1.;", kSubordinate};
+  const IgesEntity refused{126, "126,3,1,0,0,1,0,0.,0.,0.5,0.50000000000001,1.,1.,1.,1.,1.,1.,1.,0.,0.,1.5,0.,0.5,"
+                                "1.5,0.,0.50000000000001,1.,0.,1.,0.,1.;",
+                           kSubordinate};
+  int n = 0;
+  std::string log = logOf(igesText({{144, "144,3,0,0,0;"}, {120, "120,5,7,0.,3.;", kSubordinate}, axis, refused}).text(), &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_NE(log.find("ERROR: ID 3 TYPE 120 surface of revolution: its generatrix ID 7 gives no curve (its NU_CURVE fails"
+                     " the check: 8: ->bs0 is a corrupt bspline"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ERROR: ID 1 TYPE 144 trimmed surface: its surface ID 3 gives no surface (its generatrix ID 7"),
+            std::string::npos)
+      << log;
+  log = logOf(igesText({{144, "144,3,0,0,0;"}, {122, "122,5,0.,0.,2.;", kSubordinate}, refused}).text(), &n);
+  EXPECT_NE(log.find("ERROR: ID 3 TYPE 122 tab cylinder: its directrix ID 5 gives no curve (its NU_CURVE fails"),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace
