@@ -18,6 +18,8 @@
 #include "nurbs/project/seam_closest_points.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
+#include "nurbs/surfaces/surface_extension.h"
+#include "nurbs/surfaces/surface_predicates.h"
 #include "nurbs/surfaces/surface_joining.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/core/box_record.h"
@@ -462,8 +464,35 @@ bool reconcileLoops(nu_surface* srf, nu_boundary*& bnd, nu_curve* loop2, nu_curv
 
 // How far outside the domain (in each coordinate, absolute) a
 // parameter-space curve may lie and be taken for lying on its edge: the
-// writer's rounding, a millionth of the domain's length.
+// writer's rounding, at least a millionth of the domain's length, and as
+// far as the surface moves by no more than the object tolerance (the
+// fitting tolerance the writer's curves were made to) at its fastest.
 constexpr double kDomainRounding = 1e-6;
+// The samples per direction the surface's speed is taken at.
+constexpr int kSpeedSamples = 9;
+
+// The roundings in u and in v.
+void domainRoundings(nu_surface* srf, const double range[2][2], double rounding[2])
+{
+  double fastest[2] = {0, 0};
+  for (int i = 0; i < kSpeedSamples; ++i)
+    for (int j = 0; j < kSpeedSamples; ++j) {
+      const double u = range[0][0] + (range[0][1] - range[0][0]) * i / (kSpeedSamples - 1);
+      const double v = range[1][0] + (range[1][1] - range[1][0]) * j / (kSpeedSamples - 1);
+      double P[4] = {}, Su[4] = {}, Sv[4] = {};
+      if (nu_eval_srf_1(u, v, srf, P, Su, Sv) < 0) continue;
+      fastest[0] = std::max(fastest[0], std::sqrt(Su[0] * Su[0] + Su[1] * Su[1] + Su[2] * Su[2]));
+      fastest[1] = std::max(fastest[1], std::sqrt(Sv[0] * Sv[0] + Sv[1] * Sv[1] + Sv[2] * Sv[2]));
+    }
+  const double tol = nu__hl_object_tolerance();
+  for (int c = 0; c < 2; ++c) {
+    const double length = range[c][1] - range[c][0];
+    rounding[c] = kDomainRounding * length;
+    // A surface that does not move with the coordinate (a pole) takes only
+    // the writer's rounding.
+    if (fastest[c] > 0 && std::isfinite(fastest[c])) rounding[c] = std::max(rounding[c], std::min(tol / fastest[c], 0.01 * length));
+  }
+}
 
 // Moves the control points of the boundaries' parameter-space curves that
 // lie outside the surface's domain by no more than its rounding onto the
@@ -474,6 +503,8 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
 {
   double range[2][2] = {{0, 0}, {0, 0}};
   nu_dom_def_srf(srf, range[0], range[1]);
+  double rounding[2] = {0, 0};
+  domainRoundings(srf, range, rounding);
   for (nu_boundary* bnd : loops)
     for (nu_tedge* te : nu_ring::members(bnd->te0)) {
       if (nu_id_object(te->pedge) != NU_CURVE_ID) continue;
@@ -485,8 +516,7 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
           const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
           for (int c = 0; c < 2 && w != 0; ++c) {
             const double x = node->Pw[c] / w, lo = range[c][0], hi = range[c][1];
-            const double rounding = kDomainRounding * (hi - lo);
-            const double to = x < lo && x >= lo - rounding ? lo : x > hi && x <= hi + rounding ? hi : x;
+            const double to = x < lo && x >= lo - rounding[c] ? lo : x > hi && x <= hi + rounding[c] ? hi : x;
             if (to == x) continue;
             node->Pw[c] = to * w;
             moved = true;
@@ -496,6 +526,82 @@ void snapLoopsIntoDomain(nu_surface* srf, const std::vector<nu_boundary*>& loops
       }
       if (moved) nu_boxdel(te->pedge);
     }
+}
+
+// ---- loops that run a little past an open edge of their surface ----
+
+// How far past an edge of its surface (a fraction of the domain's length
+// across it) a parameter-space loop may run and still be taken for lying
+// on the surface's continuation there: some writers trim a surface a
+// little beyond the range they write it over (the surface they trimmed
+// continues it). A loop further out is no loop of this surface.
+constexpr double kMaxOverhang = 0.05;
+
+// The samples per spline the loops' extent is taken at.
+constexpr int kExtentSamples = 32;
+
+// The boxes (u0, v0, u1, v1) of the loops' parameter-space curves: of
+// their control points (which hold the curves) and of points along them;
+// false when a loop has no parameter-space curve.
+bool loopBoxes(const std::vector<nu_boundary*>& loops, double* controls, double* points)
+{
+  for (double* box : {controls, points}) {
+    box[0] = box[1] = HUGE_VAL;
+    box[2] = box[3] = -HUGE_VAL;
+  }
+  auto add = [](double* box, const double* P) {
+    for (int c = 0; c < 2; ++c) {
+      box[c] = std::min(box[c], P[c]);
+      box[c + 2] = std::max(box[c + 2], P[c]);
+    }
+  };
+  for (nu_boundary* bnd : loops)
+    for (nu_tedge* te : nu_ring::members(bnd->te0)) {
+      if (nu_id_object(te->pedge) != NU_CURVE_ID) return false;
+      for (nu_spline* bs : nu_ring::members(as<nu_curve>(te->pedge)->bs0)) {
+        const int width = nu_bs_width(bs);
+        nu_cnode* node = bs->node0;
+        for (int j = 0; j < bs->n + bs->m && node; ++j, node = node->next) {
+          const double w = bs->rat == -1 ? node->Pw[width - 1] : 1.0;
+          if (w == 0) return false;
+          const double P[2] = {node->Pw[0] / w, node->Pw[1] / w};
+          add(controls, P);
+        }
+        const double t0 = *bs->node0->t, t1 = *bs->noden->t;
+        for (int k = 0; k <= kExtentSamples; ++k) {
+          double P[4] = {};
+          if (nu_eval_bs_0(t0 + (t1 - t0) * k / kExtentSamples, bs, P) >= 0) add(points, P);
+        }
+      }
+    }
+  return controls[0] <= controls[2] && controls[1] <= controls[3];
+}
+
+// Extends the surface over the end spans it has (the same polynomial
+// pieces continued) to hold loops that run past an edge by no more than
+// kMaxOverhang of its domain; an edge of a closed direction or a pole
+// stays where it is.
+void extendToLoops(nu_surface* srf, const std::vector<nu_boundary*>& loops)
+{
+  double box[4] = {}, along[4] = {};
+  if (loops.empty() || !loopBoxes(loops, box, along)) return;
+  double range[2][2] = {{0, 0}, {0, 0}};
+  nu_dom_def_srf(srf, range[0], range[1]);
+  const int form[2] = {srf->formu, srf->formv};
+  // Edges: 0 v-min, 1 u-max, 2 v-max, 3 u-min. The loops run past an edge
+  // as far as their points do; the surface goes as far as their control
+  // points, which hold them.
+  const int lowEdge[2] = {3, 0}, highEdge[2] = {1, 2};
+  for (int c = 0; c < 2; ++c) {
+    const double length = range[c][1] - range[c][0];
+    if (form[c] != 0 || !(length > 0)) continue;
+    const double most = kMaxOverhang * length;
+    const double low = std::max(box[c], range[c][0] - 2 * most), high = std::min(box[c + 2], range[c][1] + 2 * most);
+    if (low < range[c][0] && range[c][0] - along[c] <= most && !nu_q_srf_sing(srf, lowEdge[c]))
+      c == 0 ? nu_srf_xtd_u_left(srf, low) : nu_srf_xtd_v_down(srf, low);
+    if (high > range[c][1] && along[c + 2] - range[c][1] <= most && !nu_q_srf_sing(srf, highEdge[c]))
+      c == 0 ? nu_srf_xtd_u_right(srf, high) : nu_srf_xtd_v_up(srf, high);
+  }
 }
 
 // How far the corners of a loop the file gives (its pieces' starts, mapped
@@ -640,6 +746,7 @@ nu_face* nu__iges_face(nu_surface* srf, nu_boundary* outer, nu_boundary* inners)
   for (nu_boundary* b : nu_ring::members(inners)) loops.push_back(b);
   fitLoopsIntoPeriod(srf, loops);
   snapLoopsIntoDomain(srf, loops);
+  extendToLoops(srf, loops);
   nu_face* face = nullptr;
   NUI_makeTrimmedSurface(srf, outer, inners, &face);
   if (face) twinSeams(face, 2 * nu__hl_object_tolerance());

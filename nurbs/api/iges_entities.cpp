@@ -23,11 +23,15 @@
 #include "nurbs/curves/knot_removal.h"
 #include "nurbs/curves/lines.h"
 #include "nurbs/curves/multi_spline_curves.h"
+#include "nurbs/curves/knot_compatibility.h"
+#include "nurbs/curves/reparametrisation.h"
+#include "nurbs/curves/spline_chains.h"
 #include "nurbs/curves/spline_division.h"
 #include "nurbs/surfaces/offset_surfaces.h"
 #include "nurbs/surfaces/point_objects.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 #include "nurbs/surfaces/revolve_fits.h"
+#include "nurbs/surfaces/ruled_surfaces.h"
 #include "nurbs/surfaces/row_column_fitting.h"
 #include "nurbs/surfaces/sub_surfaces.h"
 #include "nurbs/surfaces/surface_arrays.h"
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -114,10 +119,12 @@ int creasesOrFlaw(int type, nu_ob** out, int answer)
     return 99;
   }
   if (Nu_get_check_status()) {
+    const std::string flaw = nu__iges_flaw(ob);
     nu__iges_log("ERROR: (IGES type %d) An \"%s\" was created with the following flaw:\n       %s\n"
                  "       If you disable checking, this error will be reduced\n"
                  "       to a warning and the object will be created.\n",
-                 type, className(ob), nu_message(ob, answer));
+                 type, className(ob), flaw.c_str());
+    nu__iges_why("its %s fails the check: %s", className(ob), flaw.c_str());
     nu_delete(out);
     return -99;
   }
@@ -708,18 +715,59 @@ bool memberCount(const nu_iges_params& p, int n)
   return n >= 1 && credible(p, n);
 }
 
+// The points at both ends of a one-parameter object.
+bool endPoints(nu_ob* ob, double* S, double* E)
+{
+  double range[2] = {0, 0};
+  if (nu_domain(ob, range) < 0) return false;
+  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
+}
+
+double gap(const double* a, const double* b, int dim)
+{
+  double s = 0;
+  for (int c = 0; c < dim; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
+  return std::sqrt(s);
+}
+
+// Turns the members of a composite curve that a writer gave in the wrong
+// sense: a member whose end, not its start, meets the end of the chain
+// before it (within the object tolerance, the start missing it) is
+// reversed, and so is a first member whose start, not its end, meets the
+// second. Members that meet as given, or that meet in neither sense, stay.
+void orientMembers(std::vector<nu_curve*>& members)
+{
+  const double tol = nu__hl_object_tolerance();
+  const int dim = 3;
+  auto meets = [&](const double* a, const double* b) { return gap(a, b, dim) <= tol; };
+  double S[2][4] = {}, E[2][4] = {};
+  for (std::size_t k = 0; k + 1 < members.size(); ++k) {
+    if (!endPoints(O(members[k]), S[0], E[0]) || !endPoints(O(members[k + 1]), S[1], E[1])) continue;
+    if (k == 0 && !meets(E[0], S[1]) && !meets(E[0], E[1]) && (meets(S[0], S[1]) || meets(S[0], E[1]))) {
+      nu_crv_dir_rev(members[k]);
+      std::swap(S[0], E[0]);
+    }
+    if (!meets(E[0], S[1]) && meets(E[0], E[1])) nu_crv_dir_rev(members[k + 1]);
+  }
+}
+
 // Composite curve: N member pointers; the converted members' splines in
-// order in one curve. Members that do not resolve or convert are skipped.
+// order in one curve, each member in the sense that continues the chain.
+// Members that do not resolve or convert are skipped.
 int convertComposite(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   const int n = p.integer();
   if (!memberCount(p, n)) return -2;
-  nu_curve* result = nullptr;
+  std::vector<nu_curve*> members;
   for (int k = 0; k < n; ++k) {
     nu_ob* member = nu__iges_object(file, p.integer());
     nu_ob* converted = nullptr;
     if (!member || Nu_convert_to_crv(member, &converted) < 0 || !converted) continue;
-    nu_curve* crv = reinterpret_cast<nu_curve*>(converted);
+    members.push_back(reinterpret_cast<nu_curve*>(converted));
+  }
+  orientMembers(members);
+  nu_curve* result = nullptr;
+  for (nu_curve* crv : members) {
     if (!result) {
       result = crv;
       continue;
@@ -728,7 +776,8 @@ int convertComposite(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     crv->bs0 = crv->bs = nullptr;
     crv->nbs = 0;
     if (ring) nu_crv_app_bs(result, ring);
-    nu_delete(&converted);
+    nu_ob* emptied = O(crv);
+    nu_delete(&emptied);
   }
   if (result) nu_set_form_crv_invalid(result);
   *out = O(result);
@@ -826,38 +875,61 @@ int convertPlane(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   return 0;
 }
 
-// Ruled surface between two curves; a non-zero DIRFLG flips the second.
+// Says why the curve an entity refers to (its role named by which) is
+// missing: what it gives, and why its entity failed when it did.
+void missingCurve(nu_iges_file& file, int pointer, const char* which, const char* gives = "no curve")
+{
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  const std::string failure = !e ? " (the pointer names no entity)" : e->failure.empty() ? "" : " (" + e->failure + ")";
+  nu__iges_why("its %s ID %d gives %s%s", which, pointer, gives, failure.c_str());
+}
+
+// A rail of a ruled surface as one spline over [0, 1]; null (the reason
+// said) when the entity gives no curve or no single spline.
+nu_spline* ruledRail(nu_iges_file& file, int pointer, const char* which)
+{
+  nu_ob* ob = nu__iges_object(file, pointer);
+  nu_ob* bs = nullptr;
+  if (!ob || Nu_convert_to_bs(ob, &bs) < 0 || nu_id_object(bs) != NU_SPLINE_ID) {
+    if (bs) nu_delete(&bs);
+    missingCurve(file, pointer, which, ob ? "no single spline" : "no curve");
+    return nullptr;
+  }
+  nu_spline* rail = as<nu_spline>(bs);
+  nu_bs_chv_ln01(rail);
+  return rail;
+}
+
+// Ruled surface: the surface linear between two rails, u along both over
+// [0, 1] (the same fraction of each rail's parameter range), v from the
+// first rail (0) to the second (1); the second runs backwards when the
+// direction flag is 1. The trimming curves of a face on it are in these
+// parameters.
 int convertRuled(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   const int first = p.integer(), second = p.integer(), flip = p.integer();
-  nu_ob* a = nu__iges_object(file, first);
-  if (!a) return -2;
-  nu_ob* b = nu__iges_object(file, second);
-  if (!b) return -3;
-  nu_ob* ca = nullptr;
-  if (Nu_convert_to_crv(a, &ca) < 0 || !ca) return -4;
-  nu_ob* cb = nullptr;
-  if (Nu_convert_to_crv(b, &cb) < 0 || !cb) {
-    nu_delete(&ca);
-    return -5;
+  nu_spline* A = ruledRail(file, first, "first curve");
+  if (!A) return -2;
+  nu_spline* B = ruledRail(file, second, "second curve");
+  nu_ob* a = O(A);
+  if (!B) {
+    nu_delete(&a);
+    return -3;
   }
-  if (flip) Nu_flip_direction(&cb);
-  nu_list* pair = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  nu_add_link(pair, ca, 1);
-  nu_add_link(pair, cb, 1);
-  nu_ob* list = O(pair);
-  const int status = Nu_constr_srf_ruled(list, out);
-  nu_delete(&list);
-  return status < 0 || !*out ? -6 : 0;
+  nu_ob* b = O(B);
+  if (flip == 1) nu_bs_dir_rev(B);
+  nu_surface* srf = nullptr;
+  if (nu_bs_compat(A, B) == 0) srf = nu_srf_rule(A, B, 0, 1, 1);
+  nu_delete(&a);
+  nu_delete(&b);
+  if (!srf) {
+    nu__iges_why("no surface could be ruled between its curves ID %d and ID %d", first, second);
+    return -4;
+  }
+  *out = O(srf);
+  return 0;
 }
 
-// The points at both ends of a one-parameter object.
-bool endPoints(nu_ob* ob, double* S, double* E)
-{
-  double range[2] = {0, 0};
-  if (nu_domain(ob, range) < 0) return false;
-  return nu_eval1_0(range[0], ob, S) >= 0 && nu_eval1_0(range[1], ob, E) >= 0;
-}
 
 // A new spline of the generatrix: a spline copied, a curve merged into
 // one, anything else through the spline conversion.
@@ -875,11 +947,18 @@ nu_spline* generatrixSpline(nu_ob* ob)
 // the angle tolerance.
 int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
-  nu_ob* axis = nu__iges_object(file, p.integer());
-  nu_ob* profile = nu__iges_object(file, p.integer());
+  const int axisPointer = p.integer(), profilePointer = p.integer();
+  nu_ob* axis = nu__iges_object(file, axisPointer);
+  nu_ob* profile = nu__iges_object(file, profilePointer);
   const double sa = p.real(), ta = p.real();
-  if (!axis) return -2;
-  if (!profile) return -3;
+  if (!axis) {
+    missingCurve(file, axisPointer, "axis");
+    return -2;
+  }
+  if (!profile) {
+    missingCurve(file, profilePointer, "generatrix");
+    return -3;
+  }
   double S[3] = {0, 0, 0}, E[3] = {0, 0, 0};
   if (!endPoints(axis, S, E)) return -2;
   double D[3] = {S[0] - E[0], S[1] - E[1], S[2] - E[2]};
@@ -904,9 +983,13 @@ int convertRevolution(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 // (LX, LY, LZ).
 int convertTabulated(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
-  nu_ob* directrix = nu__iges_object(file, p.integer());
+  const int directrixPointer = p.integer();
+  nu_ob* directrix = nu__iges_object(file, directrixPointer);
   const double L[3] = {p.real(), p.real(), p.real()};
-  if (!directrix) return -2;
+  if (!directrix) {
+    missingCurve(file, directrixPointer, "directrix");
+    return -2;
+  }
   double range[2] = {0, 0}, S[3] = {0, 0, 0};
   if (nu_domain(directrix, range) < 0) return -2;
   nu_eval1_0tk(range[0], directrix, 1, S, nullptr, nullptr);
@@ -978,7 +1061,10 @@ int convertMembers(nu_iges_file& file, nu_iges_params& p, bool subfigure, nu_ob*
     p.text();
   }
   const int n = p.integer();
-  if (!memberCount(p, n)) return -3;
+  if (!memberCount(p, n)) {
+    nu__iges_why(n < 1 ? "it has no members (count %d)" : "its member count %d does not fit its record", n);
+    return -3;
+  }
   nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
   for (int k = 0; k < n && list; ++k) {
     const int pointer = p.integer();

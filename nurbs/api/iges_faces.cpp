@@ -28,7 +28,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +84,66 @@ bool countFits(const nu_iges_params& p, long long count, long long valuesEach, b
 {
   if (count < 0 || (count == 0 && !zeroAllowed)) return false;
   return p.canHold(count * valuesEach);
+}
+
+// The object's first failing rule, without its closing full stop.
+std::string firstLine(nu_ob* ob)
+{
+  std::string rule = nu_message(ob, nu_check(ob));
+  while (!rule.empty() && (rule.back() == '.' || rule.back() == ' ')) rule.pop_back();
+  return rule;
+}
+
+}  // namespace
+
+// The printing check's report, each level's first line.
+std::string nu__iges_flaw(nu_ob* ob)
+{
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* report = open_memstream(&text, &size);
+  if (!report) return firstLine(ob);
+  jxw_check(ob, report);
+  std::fclose(report);
+  std::string chain;
+  std::size_t depth = 0;
+  std::istringstream lines(text ? text : "");
+  std::free(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || (!chain.empty() && indent <= depth)) {
+      if (!chain.empty()) break;
+      continue;
+    }
+    std::string item = line.substr(indent);
+    if (const std::size_t data = item.find(" DATA: "); chain.empty() && data != std::string::npos)
+      item = item.substr(data + 7);
+    while (!item.empty() && (item.back() == '.' || item.back() == ' ')) item.pop_back();
+    chain += (chain.empty() ? "" : "; ") + item;
+    depth = indent;
+  }
+  return chain.empty() ? firstLine(ob) : chain;
+}
+
+namespace {
+
+// The face entities a shell entity lists (its record read again), in
+// their order; empty when the pointer names no shell.
+std::vector<int> shellFacePointers(nu_iges_file& file, int pointer)
+{
+  std::vector<int> faces;
+  const nu_iges_entry* e = nu__iges_entry(file, pointer);
+  std::size_t first = 0;
+  if (!e || e->type != 514 || !nu__iges_record_lines(file, *e, &first)) return faces;
+  nu_iges_params p(file.parameterLines, first, static_cast<std::size_t>(e->lines));
+  if (p.integer() != 514) return faces;
+  const int n = p.integer();
+  if (!countFits(p, n, 2, false)) return faces;
+  for (int k = 0; k < n; ++k) {
+    faces.push_back(p.integer());
+    p.integer();
+  }
+  return faces;
 }
 
 // A new curve of the object (any one-parameter object the high-level
@@ -493,7 +556,21 @@ int nu__iges_solid(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   nu_ob* copy = nullptr;
   if (!shell || Nu_convert_to_sh(shell, &copy) < 0 || nu_id_object(copy) != NU_SHELL_ID) {
     if (copy) nu_delete(&copy);
-    return refused(-3, "its shell ID %d gives no shell%s", pointer, failureNamed(file, pointer).c_str());
+    if (!shell || nu_id_object(shell) != NU_SHELL_ID || nu_check(shell) == 0)
+      return refused(-3, "its shell ID %d gives no shell%s", pointer, failureNamed(file, pointer).c_str());
+    // The faces that were read go with the shell: each is named.
+    // The shell's own rule, and the face it names when it named one.
+    const nu_iges_entry* entry = nu__iges_entry(file, pointer);
+    const std::string flaw = entry && !entry->caveat.empty()
+                                 ? firstLine(shell) + " (" + entry->caveat + ")"
+                                 : nu__iges_flaw(shell);
+    for (int face : shellFacePointers(file, pointer)) {
+      const nu_iges_entry* e = nu__iges_entry(file, face);
+      if (e && e->object)
+        nu__iges_log("ERROR: shell face ID %d TYPE %d %s left out: its shell ID %d fails the check.\n", face, e->type,
+                     nu__iges_type_name(e->type), pointer);
+    }
+    return refused(-3, "its shell ID %d fails the check: %s", pointer, flaw.c_str());
   }
   if (sof == 0) nu_sh_flipnrm(reinterpret_cast<nu_shell*>(copy));
   *out = copy;
@@ -635,6 +712,7 @@ int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   const int n = p.integer();
   if (!countFits(p, n, 2, false)) return refused(-2, "its face count %d does not fit its record", n);
   std::vector<nu_face*> waiting;
+  std::vector<std::pair<nu_face*, int>> members;  // each face read and its entity
   for (int k = 0; k < n; ++k) {
     const int pointer = p.integer();
     nu_ob* ob = nu__iges_object(file, pointer);
@@ -647,6 +725,7 @@ int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     }
     if (agrees == 0) reinterpret_cast<nu_face*>(face)->flipnorm = 1;
     waiting.push_back(reinterpret_cast<nu_face*>(face));
+    members.emplace_back(waiting.back(), pointer);
   }
   if (waiting.empty()) return refused(-3, "none of its %d faces could be read", n);
   const double tol = nu__hl_object_tolerance();
@@ -667,7 +746,22 @@ int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
     nu__iges_log("WARNING: %d faces of the shell share no edge with the others.\n", static_cast<int>(waiting.size()));
   for (nu_face* face : waiting) {
     int status = 0;
-    if (nu_f_add_to_sh(face, &shell, 0, &status) < 0) nu_db_face(&face);
+    if (nu_f_add_to_sh(face, &shell, 0, &status) >= 0) continue;
+    for (auto& [member, pointer] : members)
+      if (member == face) {
+        nu__iges_log("ERROR: shell face ID %d TYPE 510 face left out: it could not be added to the shell.\n", pointer);
+        member = nullptr;
+      }
+    nu_db_face(&face);
+  }
+  // Joining may leave a face that was sound on its own failing its check
+  // (an edge divided at a neighbour's vertex): the face is named.
+  for (const auto& [face, pointer] : members) {
+    if (!face || nu_check(O(face)) == 0) continue;
+    const std::string flaw = nu__iges_flaw(O(face));
+    nu__iges_log("WARNING: shell face ID %d TYPE 510 face fails the check once joined to its neighbours: %s.\n",
+                 pointer, flaw.c_str());
+    nu__iges_caveat("face ID %d fails the check once joined to its neighbours: %s", pointer, flaw.c_str());
   }
   *out = O(shell);
   return 0;

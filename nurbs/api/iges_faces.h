@@ -32,7 +32,8 @@ int nu__iges_bounded_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 // -1 no face built.
 int nu__iges_trimmed_surface(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
 // 186: the shell, normals flipped when its orientation flag is 0; -3 no
-// shell.
+// shell (one that fails its check named with its rule and its failing
+// face, and every face of it named in the log as left out).
 int nu__iges_solid(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
 // 502: the vertices into the entry.
 int nu__iges_vertex_list(nu_iges_entry& entry, nu_iges_params& p);
@@ -46,5 +47,13 @@ int nu__iges_loop(nu_iges_file& file, nu_iges_entry& entry, nu_iges_params& p);
 // no boundary, -4 no face built.
 int nu__iges_face_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
 // 514: one shell of the faces, each joined to the others along shared
-// edges (a face that joins none stays, unjoined); -3 no face.
+// edges (a face that joins none stays, unjoined); -3 no face. A face that
+// fails its check once joined is named in the log and in the shell's
+// caveat.
 int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out);
+
+// What a failing check of a B-rep object says, level by level down to the
+// first failing part ("2: The face has a bad boundary component; Boundary
+// 0: 2: The boundary contains a bad tedge; Tedge 2: 32: ..."); the rule's
+// message alone for other objects. Cost: one printing check.
+std::string nu__iges_flaw(nu_ob* ob);

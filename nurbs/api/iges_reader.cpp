@@ -157,14 +157,13 @@ bool countAfter(const std::string& text, std::size_t at, char letter, long* coun
 }
 
 // The terminate line's counts, found from the last 'S' among the last 250
-// bytes, and the file's size; the file position is put back. Counts must
-// be non-negative and fit in the file as 80-column lines.
-bool readTerminateLine(std::FILE* file, SectionCounts* counts, long* bytes)
+// bytes; the file position is put back. The file's size in bytes, or -1
+// when it has no terminate line with all four counts.
+long terminateLineCounts(std::FILE* file, SectionCounts* counts)
 {
   const long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
   const long size = std::ftell(file);
-  *bytes = size;
   const long tail = size < 250 ? size : 250;
   std::string text(static_cast<std::size_t>(tail), '\0');
   bool ok = size >= 0 && std::fseek(file, size - tail, SEEK_SET) == 0 &&
@@ -176,12 +175,32 @@ bool readTerminateLine(std::FILE* file, SectionCounts* counts, long* bytes)
        countAfter(text, s + 8, 'G', &counts->global) &&
        countAfter(text, s + 16, 'D', &counts->directory) &&
        countAfter(text, s + 24, 'P', &counts->parameter);
-  if (!ok) return false;
-  if (counts->start < 0 || counts->global < 0 || counts->directory < 0 || counts->parameter < 0)
+  return ok ? size : -1;
+}
+
+// The terminate line's counts, which must be non-negative and fit in the
+// file as 80-column lines, and the file's size; what is wrong is said in
+// the log.
+bool readTerminateLine(std::FILE* file, SectionCounts* counts, long* bytes)
+{
+  const long size = terminateLineCounts(file, counts);
+  *bytes = size;
+  if (size < 0) {
+    nu__iges_log("ERROR: the file has no terminate line with its S, G, D and P counts.\n");
     return false;
-  const std::int64_t lines = std::int64_t{counts->start} + counts->global + counts->directory +
-                             counts->parameter;
-  return lines * kColumns <= size;
+  }
+  const long c[4] = {counts->start, counts->global, counts->directory, counts->parameter};
+  if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[3] < 0) {
+    nu__iges_log("ERROR: the terminate line counts S %ld  G %ld  D %ld  P %ld: a count is negative.\n", c[0], c[1],
+                 c[2], c[3]);
+    return false;
+  }
+  const std::int64_t lines = std::int64_t{c[0]} + c[1] + c[2] + c[3];
+  if (lines * kColumns <= size) return true;
+  nu__iges_log("ERROR: the terminate line counts S %ld  G %ld  D %ld  P %ld, %lld lines in all, where the file's %ld"
+               " bytes hold at most %ld lines of 80 columns.\n",
+               c[0], c[1], c[2], c[3], static_cast<long long>(lines), size, size / kColumns);
+  return false;
 }
 
 // The directory section: two lines per entry.
@@ -401,7 +420,7 @@ void convertEntry(nu_iges_file& iges, nu_iges_entry& e)
     e.failure.clear();
   } else {
     e.failure = why.empty() ? failureOf(type, status) : why;
-    if (!why.empty()) nu__iges_log("ERROR: ID %d TYPE %d %s: %s.\n", id, type, nu__iges_type_name(type), why.c_str());
+    nu__iges_log("ERROR: ID %d TYPE %d %s: %s.\n", id, type, nu__iges_type_name(type), e.failure.c_str());
     nu__iges_log("ERROR: PASS %d ID %d TYPE %d %s\n", iges.pass, id, type, nu__iges_type_name(type));
   }
   e.converting = false;
@@ -462,7 +481,7 @@ void moveMembers(nu_list* members, nu_list* result, int depth)
 int assemble(nu_iges_file& iges, nu_ob** result)
 {
   nu_list* list = reinterpret_cast<nu_list*>(nu_create(NU_LIST_ID));
-  int orphans = 0;
+  int orphans = 0, blanked = 0;
   for (nu_iges_entry& e : iges.entries) {
     nu_ob* ob = e.object;
     e.object = nullptr;
@@ -472,6 +491,13 @@ int assemble(nu_iges_file& iges, nu_ob** result)
       ++orphans;
     }
     const bool kept = nu__iges_reaches_result(e);
+    // A blanked entity is one the file hides: what it holds is left out,
+    // and said so.
+    if (ob && !kept && e.blank != 0 && e.subordinate == 0) {
+      nu__iges_log("WARNING: ID %d TYPE %d %s is blanked (blank status %d): left out.\n", pointerOf(iges, e), e.type,
+                   nu__iges_type_name(e.type), e.blank);
+      ++blanked;
+    }
     if (ob && kept && isList(ob)) {
       moveMembers(reinterpret_cast<nu_list*>(ob), list, 0);
     } else if (ob && kept && list) {
@@ -482,6 +508,7 @@ int assemble(nu_iges_file& iges, nu_ob** result)
   }
   if (orphans > 0)
     nu__iges_log("WARNING: %d subordinate entities that no entity refers to were left out.\n", orphans);
+  if (blanked > 0) nu__iges_log("WARNING: %d blanked entities were left out.\n", blanked);
   if (!list) return 0;
   const int n = list->length;
   if (n == 1) {

@@ -42,10 +42,13 @@ struct nu_ob;
 // missing from it, or counts the file is too short to hold (the file
 // position is then where it was); -3, -4, -5, -6 the start, global,
 // directory or parameter section could not be read (cut short, or a line
-// over 80 columns or of another section). A file whose records follow one
+// over 80 columns or of another section); each is said in the log (for -2
+// the terminate line's counts against what the file holds). A file whose
+// records follow one
 // another without line ends is read as 80-column records. Only entities
 // with use flag 0, 3 or 5, blank status 0 and subordinate switch 0 reach
-// the result; the parts of groups, subfigures and loops come as separate
+// the result (a blanked one is named in the log as left out); the parts
+// of groups, subfigures and loops come as separate
 // members (those of groups and instances within them too), a group's
 // members that reach the result themselves only once. Subordinate entities
 // that no entity refers to are left out and named in the log. Cost: linear

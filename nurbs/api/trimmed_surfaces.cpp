@@ -301,6 +301,22 @@ nu_spline* straightAlongSide(nu_surface* srf, nu_spline* uv, int side)
   return nu_bs_line_t2pt(start(uv), end(uv), A, B, 2);
 }
 
+// Moves the piece's end (atEnd) or start onto the line of the side when it
+// lies within the slack collapsedSideOf allows off it.
+void moveOntoSide(nu_surface* srf, int side, nu_spline* piece, bool atEnd)
+{
+  double d[4] = {};
+  if (nu_domain(O(srf), d) != 0) return;
+  const double line[4] = {d[1], d[2], d[3], d[0]};
+  const int c = side % 2 == 0 ? 1 : 0;
+  const double slack = 1e-6 * (c == 0 ? d[2] - d[0] : d[3] - d[1]);
+  double* P = atEnd ? lastControl(piece) : piece->node0->Pw;
+  const double w = piece->rat == -1 ? P[nu_bs_width(piece) - 1] : 1.0;
+  if (w == 0 || std::fabs(P[c] / w - line[side]) > slack || P[c] == line[side] * w) return;
+  P[c] = line[side] * w;
+  nu_boxdel(O(piece));
+}
+
 // The surface point at (u, v); false when it cannot be evaluated.
 bool surfacePoint(nu_surface* srf, const double* uv, double* S) { return nu_eval2_0(uv[0], uv[1], O(srf), S) >= 0; }
 
@@ -337,6 +353,12 @@ void settleCollapsedPieces(nu_surface* srf, Splines& uv, double tol)
       if (nu_spline* straight = straightAlongSide(srf, uv[k], side)) {
         nu_db_bs(&uv[k]);
         uv[k] = straight;
+        // The neighbours' ends there go onto the side's line with it, so
+        // the loop stays continuous.
+        if (uv.size() > 1) {
+          moveOntoSide(srf, side, uv[(k + uv.size() - 1) % uv.size()], true);
+          moveOntoSide(srf, side, uv[(k + 1) % uv.size()], false);
+        }
       }
       ++k;
       continue;

@@ -93,6 +93,18 @@ protected:
     return nurbs_test::readIgesText(nurbs_test::igesText(entities.list()).text(), &result_, &log_);
   }
   std::vector<nu_face*> faces() const { return nurbs_test::facesRead(result_); }
+  // The entities and a trimmed surface of the surface by the curve on it
+  // (its record given) read as one sound face of the area (within 1e-6).
+  void expectTrimmedFace(Entities e, int surface, const std::string& curveOnSurface, double area)
+  {
+    const int cos = e.add(142, curveOnSurface);
+    e.add(144, "144," + ptr(surface) + ",1,0," + ptr(cos) + ";", "00000000");
+    ASSERT_EQ(read(e), 1) << log_;
+    const std::vector<nu_face*> read = faces();
+    ASSERT_EQ(read.size(), 1u) << log_;
+    EXPECT_EQ(nu_check(O(read[0])), 0) << log_;
+    EXPECT_NEAR(nurbs_test::faceArea(read[0]), area, 1e-6) << log_;
+  }
   nu_ob* result_ = nullptr;
   std::string log_;
 };
@@ -349,6 +361,12 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
   const std::string quarters = "100,0.,0.,0.,0.,-5.,5.,0.;100,0.,0.,0.,5.,0.,0.,5.;";
   cases.push_back({"sphere, composite generatrix from 3 pi / 2", 100 * kPi,
                    revolvedFile(quarters, 102, {0, 1, 0}, 0, 2 * kPi, rectangle(3 * h, 5 * h, 0, 2 * kPi))});
+  // Half of a hemisphere whose loop, as a writer gives it, turns 1e-7 of
+  // its generatrix short of the pole: the piece there runs along the pole,
+  // and its neighbours still meet it.
+  cases.push_back({"half hemisphere, loop just short of the pole", 25 * kPi,
+                   revolvedFile(arcSpline(5, h, 0, 0, h), 126, {0, 1, 0}, 0, 2 * kPi,
+                                {{h, 0}, {1e-7, 0}, {1e-7, kPi}, {h, kPi}})});
   for (RevolvedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(read(c.file), 1) << log_;
@@ -357,6 +375,65 @@ TEST_F(IgesClosedFormFaces, RevolvedFacesInTheEntitysParameters)
     // Sound, or kept with its surface's crease (the corner of a composite).
     EXPECT_TRUE(nu_check(O(read[0])) == 0 || log_.find("Surface has creases") != std::string::npos);
     EXPECT_NEAR(nurbs_test::faceArea(read[0]), c.area, 1e-5 * c.area) << log_;
+  }
+}
+
+// A square of side 6 on a 10 x 10 plane trimmed by a curve on the surface
+// of 3-D curves only: a composite of its four sides, some written in the
+// wrong sense (their end, not their start, meeting the chain), as some
+// writers give them. Each is turned to continue the chain: the face is the
+// square.
+TEST_F(IgesClosedFormFaces, CompositeMembersInTheWrongSense)
+{
+  const std::string plane = "128,1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,"
+                            "0.,0.,0.,10.,0.,0.,0.,10.,0.,10.,10.,0.,0.,1.,0.,1.;";
+  const Point3 corners[4] = {{2, 2, 0}, {8, 2, 0}, {8, 8, 0}, {2, 8, 0}};
+  for (const std::vector<bool>& reversed : {std::vector<bool>{false, true, false, false},
+                                            std::vector<bool>{true, false, false, false},
+                                            std::vector<bool>{true, true, false, true}}) {
+    SCOPED_TRACE(std::to_string(reversed[0]) + std::to_string(reversed[1]) + std::to_string(reversed[3]));
+    Entities e;
+    const int surface = e.add(128, plane);
+    std::vector<int> sides;
+    for (int k = 0; k < 4; ++k) {
+      const Point3 a = corners[k], b = corners[(k + 1) % 4];
+      sides.push_back(e.add(110, reversed[static_cast<std::size_t>(k)] ? line(b, a) : line(a, b)));
+    }
+    const int loop = e.add(102, composite(sides));
+    expectTrimmedFace(e, surface, "142,0," + ptr(surface) + ",0," + ptr(loop) + ",2;", 36);
+  }
+}
+
+// Ruled surfaces (118) trimmed in their own parameters (u along the rails
+// over 0..1, v from the first rail to the second): between x from 0 to 2 at
+// y = 0 and at y = 1 (the second drawn backwards with the direction flag
+// 1, or run over 3..7 as a spline), the triangle (0, 0), (1, 0), (0, 1)
+// is half of the 2 x 1 strip; the square of u from 0.5 to 1 a half of it.
+TEST_F(IgesClosedFormFaces, RuledFacesInTheEntitysParameters)
+{
+  struct RuledCase {
+    const char* name;
+    std::string second;  // the second rail's record
+    int flip;
+    std::vector<std::array<double, 2>> loop;
+    double area;
+  };
+  const std::vector<std::array<double, 2>> triangle = {{0, 0}, {1, 0}, {0, 1}};
+  const std::string spline = "126,1,1,0,0,1,0,3.,3.,7.,7.,1.,1.,0.,1.,0.,2.,1.,0.,3.,7.,0.,0.,1.;";
+  const std::vector<RuledCase> cases = {
+      {"second rail alike", line({0, 1, 0}, {2, 1, 0}), 0, triangle, 1},
+      {"second rail backwards", line({2, 1, 0}, {0, 1, 0}), 1, triangle, 1},
+      {"second rail a spline over 3..7", spline, 0, triangle, 1},
+      {"right half", line({0, 1, 0}, {2, 1, 0}), 0, rectangle(0.5, 1, 0, 1), 1},
+  };
+  for (const RuledCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entities e;
+    const int a = e.add(110, line({0, 0, 0}, {2, 0, 0}));
+    const int b = e.add(std::stoi(c.second.substr(0, 3)), c.second);
+    const int surface = e.add(118, "118," + ptr(a) + "," + ptr(b) + "," + std::to_string(c.flip) + ",0;");
+    const int pcurve = e.add(102, composite(parameterLines(e, c.loop)), kSubordinatePcurve);
+    expectTrimmedFace(e, surface, "142,0," + ptr(surface) + "," + ptr(pcurve) + ",0,1;", c.area);
   }
 }
 

@@ -454,7 +454,9 @@ TEST_F(IgesEntitiesTest, FlawedObjectIsRejected)
   EXPECT_NE(text.find("ERROR: (IGES type 110) An \"NU_CURVE\" was created with the following flaw:\n       "),
             std::string::npos);
   EXPECT_NE(text.find("       If you disable checking, this error will be reduced\n       to a warning and the object "
-                      "will be created.\nERROR: PASS 1 ID 1 TYPE 110 line\n"),
+                      "will be created.\nERROR: ID 1 TYPE 110 line: its NU_CURVE fails the check: "),
+            std::string::npos);
+  EXPECT_NE(text.find("\nERROR: PASS 1 ID 1 TYPE 110 line\n"),
             std::string::npos);
 }
 

@@ -479,6 +479,27 @@ TEST_F(IgesFacesTest, CubeShellIsClosed)
   }
 }
 
+// A solid whose shell fails its check is refused with the shell's rule,
+// and every face that goes with it is named in the log.
+TEST_F(IgesFacesTest, RefusedShellNamesItsRuleAndFaces)
+{
+  const Cube cube = cubeFile(true);
+  const nurbs_test::FailingCheck failing(NU_SHELL_ID);
+  EXPECT_EQ(read(cube.entities), 0) << log_;
+  const int last = static_cast<int>(cube.entities.size()) - 1;
+  const std::string shell = pointer(last - 1);
+  EXPECT_NE(log_.find("ERROR: ID " + pointer(last) + " TYPE 186 brep solid: its shell ID " + shell +
+                      " fails the check: 5: "),
+            std::string::npos)
+      << log_;
+  const int face0 = static_cast<int>(cube.entities.size()) - 8;
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NE(log_.find("ERROR: shell face ID " + pointer(face0 + k) + " TYPE 510 face left out: its shell ID " + shell +
+                        " fails the check.\n"),
+              std::string::npos)
+        << k;
+}
+
 // Faces subordinate to a shell that the file lacks are left out of the
 // result, as the faces of a shell are, and the log names each of them and
 // their number.

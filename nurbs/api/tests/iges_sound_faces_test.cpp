@@ -208,6 +208,28 @@ TEST_F(IgesSoundFaces, UnsoundFaceIsNamedInTheLog)
   EXPECT_NE(log_.find("ERROR: PASS 2 ID 15 TYPE 144"), std::string::npos) << log_;
 }
 
+// A loop whose side runs just outside the domain of a square of side 100
+// (its writer's parameters rounded, or its surface trimmed a little past
+// the range written): within the object tolerance (0.001) on the square,
+// 0.0006 or 0.0009 past it, it is the square's edge; 0.002 or 1 past it
+// (a hundredth of the domain), the square continues to it. The face is
+// kept, sound, with the area of its loop. Half the domain past it, the
+// loop is no loop of this square (UnsoundFaceIsNamedInTheLog).
+TEST_F(IgesSoundFaces, LoopJustPastTheDomainIsKept)
+{
+  struct Past {
+    double by, area;
+  };
+  for (const Past& past : {Past{0.0006, 60 * 80}, Past{0.0009, 60 * 80}, Past{0.002, 60 * 80.002}, Past{1, 60 * 81}}) {
+    nu_delete(&result_);
+    const double out = past.by / 100;
+    nu_face* face = read(trimmedByLoop(square(100), {{0.2, -out}, {0.8, -out}, {0.8, 0.8}, {0.2, 0.8}}));
+    ASSERT_NE(face, nullptr) << past.by << log_;
+    EXPECT_EQ(nu_check(O(face)), 0) << past.by;
+    EXPECT_NEAR(areaOf(face), past.area, 1e-6 * past.area) << past.by;
+  }
+}
+
 // A face of a flat triangle with a pole at its v = 0 edge, its loop as a
 // writer of chained curves gives it: one piece along the pole from u = 0.2
 // to 0.8, then a half circle of radius 0.3 back over v > 0 in 24 straight
