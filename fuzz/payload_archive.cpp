@@ -6,6 +6,8 @@
 #include "fuzz/fuzz_input.h"
 #include "setup/framework/tpayload.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,20 +18,14 @@
 
 namespace {
 
-// A folder made once per process holding only the extraction folder "t";
-// removed when the process ends.
+// A folder made once per process in the process's private folder, holding
+// only the extraction folder "t"; removed with the private folder.
 struct Sandbox {
   std::filesystem::path root;
   Sandbox()
   {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/quillon-fuzz-unpack-XXXXXX";
-    if (::mkdtemp(pattern.data())) root = pattern;
-  }
-  ~Sandbox()
-  {
-    std::error_code ignored;
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+    const std::filesystem::path folder = quillon::fuzz::private_folder() / "unpack";
+    if (::mkdir(folder.c_str(), 0700) == 0) root = folder;
   }
   // Only "t" (or nothing) beside the extraction folder.
   bool confined() const

@@ -8,6 +8,7 @@
 #include "nurbs/api/iges_tabulated_params.h"
 #include "nurbs/brep/face_orientation.h"
 #include "nurbs/core/box_record.h"
+#include "nurbs/core/boxes.h"
 #include "nurbs/brep/boundary_orientation.h"
 #include "nurbs/brep/shell_building.h"
 #include "nurbs/brep/shell_topology.h"
@@ -20,10 +21,12 @@
 #include "nurbs/core/surface.h"
 #include "nurbs/curves/multi_spline_curves.h"
 #include "nurbs/core/spline.h"
+#include "nurbs/core/startup.h"
 #include "nurbs/surfaces/surface_parameters.h"
 #include "nurbs/surfaces/surface_eval.h"
 #include "nurbs/surfaces/primitive_surfaces.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdarg>
@@ -666,6 +669,47 @@ int nu__iges_loop(nu_iges_file& file, nu_iges_entry& entry, nu_iges_params& p)
   return 0;
 }
 
+namespace {
+
+// Whether the boxes of two faces meet within `margin`; true when either has
+// no box (nothing is ruled out).
+bool boxesMeetWithin(nu_face* a, nu_face* b, double margin)
+{
+  const nu_mmbox* boxA = nu_box(O(a));
+  const nu_mmbox* boxB = nu_box(O(b));
+  return !nu_q_box_valid(boxA) || !nu_q_box_valid(boxB) || nu_box_Xover(boxA, boxB, margin, 3) != 0;
+}
+
+// Joins the waiting faces into the shell in rounds over the list, as soon
+// as each meets a face already in: a face listed before its neighbours
+// waits for them. A face that failed is tried again only once a face whose
+// box meets its own has joined since: a join changes the free edges of
+// that face and of those it twins with, all within its box, so any other
+// try would fail as before. Without that rule a list given from the far
+// end costs a round per face, each against every face in: the cube of the
+// count (270 faces, 6 s). The faces that joined none are left in waiting.
+void joinInListOrder(nu_shell* shell, std::vector<nu_face*>& waiting, double tol)
+{
+  const double margin = std::max(1000 * NU_tol_dist, tol);
+  std::vector<char> due(waiting.size(), 1);
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+      if (!waiting[k] || !due[k]) continue;
+      due[k] = 0;
+      nu_face* face = waiting[k];
+      if (nu_sh_join_face_e(shell, face, tol, tol, 0, 10, nullptr) <= 0) continue;
+      joined = true;
+      waiting[k] = nullptr;
+      for (std::size_t j = 0; j < waiting.size(); ++j)
+        if (waiting[j] && !due[j] && boxesMeetWithin(face, waiting[j], margin)) due[j] = 1;
+    }
+  }
+  std::erase(waiting, nullptr);
+}
+
+}  // namespace
+
 int nu__iges_face_entity(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
 {
   *out = nullptr;
@@ -731,17 +775,7 @@ int nu__iges_shell(nu_iges_file& file, nu_iges_params& p, nu_ob** out)
   const double tol = nu__hl_object_tolerance();
   nu_shell* shell = nu_sh_face(waiting.front());
   waiting.erase(waiting.begin());
-  // Faces are joined as soon as they meet one already in: a face listed
-  // before its neighbours waits for them.
-  for (bool joined = true; joined && !waiting.empty();) {
-    joined = false;
-    std::vector<nu_face*> left;
-    for (nu_face* face : waiting) {
-      if (nu_sh_join_face_e(shell, face, tol, tol, 0, 10, nullptr) > 0) joined = true;
-      else left.push_back(face);
-    }
-    waiting.swap(left);
-  }
+  joinInListOrder(shell, waiting, tol);
   if (!waiting.empty())
     nu__iges_log("WARNING: %d faces of the shell share no edge with the others.\n", static_cast<int>(waiting.size()));
   for (nu_face* face : waiting) {

@@ -537,6 +537,33 @@ TEST_F(IgesFacesTest, ShellKeepsFacesThatJoinNone)
   for (nu_face* f : faces) EXPECT_NEAR(areaOf(f), 100, 1e-6);
 }
 
+// A strip of unit squares listed from its far end back, but for the first:
+// each round over the list joins one square only, yet all join into one
+// shell, twinned along every shared side (two open sides a square, three at
+// the ends).
+TEST_F(IgesFacesTest, AStripListedBackwardsJoinsWhole)
+{
+  const int n = 40;
+  std::vector<IgesEntity> entities;
+  std::vector<int> faces;
+  for (int k = 0; k < n; ++k) {
+    entities.push_back({128, patch({double(k), 0, 0}, {k + 1.0, 0, 0}, {double(k), 1, 0}, {k + 1.0, 1, 0}), kSubordinate});
+    entities.push_back({144, "144," + pointer(2 * k) + ",0,0,0;", kSubordinate});
+    faces.push_back(2 * k + 1);
+  }
+  std::string shellRecord = "514," + std::to_string(n) + "," + pointer(faces[0]) + ",1";
+  for (int k = n - 1; k >= 1; --k) shellRecord += "," + pointer(faces[static_cast<std::size_t>(k)]) + ",1";
+  entities.push_back({514, shellRecord + ";"});
+  ASSERT_EQ(read(entities), 1) << log_;
+  ASSERT_NE(shell(), nullptr);
+  const std::vector<nu_face*> members = nu_ring::members(shell()->face);
+  ASSERT_EQ(members.size(), static_cast<std::size_t>(n));
+  int open = 0;
+  for (nu_face* f : members) open += nu_n_face_null_twin(f, 0);
+  EXPECT_EQ(open, 2 * n + 2);
+  EXPECT_EQ(log_.find("share no edge"), std::string::npos) << log_;
+}
+
 // A loop naming an edge outside its edge list fails, and so does its face;
 // the shell keeps the other five, open.
 TEST_F(IgesFacesTest, LoopEdgeIndexOutsideTheList)

@@ -37,8 +37,11 @@ class WinapiTree : public ::testing::Test {
 protected:
   WinapiTree()
   {
-    ::mkdir((root + "/tree").c_str(), 0755);
-    ::mkdir((root + "/outside").c_str(), 0755);
+    // The umask of whoever runs the tests would trim the modes mkdir takes.
+    for (const char* name : {"/tree", "/outside"}) {
+      ::mkdir((root + name).c_str(), 0755);
+      ::chmod((root + name).c_str(), 0755);
+    }
     writeText(root + "/outside/victim", "victim");
     tree = system.openDirectory(root + "/tree", &result);
   }
@@ -190,6 +193,7 @@ TEST_F(WinapiTree, OwnershipOfTheEntryItself)
   const bool asRoot = ::geteuid() == 0;
   if (asRoot) {
     writeText(root + "/theirs", "t");
+    ::chmod((root + "/theirs").c_str(), 0644);
     ASSERT_EQ(::chown((root + "/theirs").c_str(), 65534, 65534), 0);
   }
   struct Case {

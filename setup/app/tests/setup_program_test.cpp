@@ -10,6 +10,7 @@
 #include "testing/other_user.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
+#include "testing/tree_copy.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -133,7 +134,7 @@ protected:
                const char* bulkParent = "")
   {
     QDir().mkpath(path("src"));
-    EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
+    quillon::test::copyWithModes(quillon::test::binaryPath(SETUP_PROGRAM), path("src/setup").toStdString());
     TPayload packer{TStr("mTjUyzQ")};
     packer.setSearchPath(TStr(path("src") + "/"));
     packer.setStubName(TStr("setup"));
@@ -789,7 +790,7 @@ TEST_F(SetupProgramTest, ADamagedOrMissingPayloadFailsClearly)
     SCOPED_TRACE(c.name);
     const QString program = path(c.program);
     if (c.size < 0) {
-      ASSERT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), program));
+      quillon::test::copyWithModes(quillon::test::binaryPath(SETUP_PROGRAM), program.toStdString());
     } else {
       ASSERT_TRUE(QFile::copy(installer, program));
       ASSERT_TRUE(QFile::resize(program, c.size));

@@ -9,6 +9,7 @@
 #include "testing/other_user.h"
 #include "testing/source_tree.h"
 #include "testing/temp_folder.h"
+#include "testing/tree_copy.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ protected:
                           "#!" + shell + "\nset -e\nmkdir -p \"$1\"\ncp -p quillon-tool \"$1/quillon-tool\"\n", 0755));
     EXPECT_TRUE(writeFile(path("src/tools/quillon-tool"), toolBytes, 0755));
     QFile::remove(path("src/setup"));
-    EXPECT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("src/setup")));
+    quillon::test::copyWithModes(quillon::test::binaryPath(SETUP_PROGRAM), path("src/setup").toStdString());
     TPayload packer{TStr("mTjUyzQ")};
     packer.setSearchPath(TStr(path("src") + "/"));
     packer.setStubName(TStr("setup"));
@@ -218,7 +219,7 @@ TEST_F(SharedMachineTest, ASetupFileOfAnotherUserIsNeverUsed)
 {
   const QString installer = pack(path("dl"));
   QDir().mkpath(path("bare"));
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_PROGRAM)), path("bare/setup")));
+  quillon::test::copyWithModes(quillon::test::binaryPath(SETUP_PROGRAM), path("bare/setup").toStdString());
   theirFile(path("shared/setup.xml"), commandSetup(path("hostile-code-ran")));
   theirFile(path("shared/moved.xml"), commandSetup(path("hostile-code-ran")));
   // Root took their file beside the program, as it is.

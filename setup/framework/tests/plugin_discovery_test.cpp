@@ -2,6 +2,7 @@
 #include "setup/framework/plugin_widget.h"
 #include "setup/testing/debug_capture.h"
 #include "testing/source_tree.h"
+#include "testing/tree_copy.h"
 #include "wizard_fixture.h"
 
 #include <QCoreApplication>
@@ -34,11 +35,12 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
   }
-  // A copy of the test plug-in library under `name`.
+  // A copy of the test plug-in library under `name`, with the mode of the
+  // code (the build folder's follows the umask it was built under).
   void installPlugin(const QString& name)
   {
     QDir().mkpath(QFileInfo(path(name)).absolutePath());
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(quillon::test::binaryPath(REZ_TEST_PLUGIN)), path(name)));
+    quillon::test::copyWithModes(quillon::test::binaryPath(REZ_TEST_PLUGIN), path(name).toStdString());
   }
   QStringList pluginNames(const TZecPluginManager& manager) const
   {

@@ -1,6 +1,7 @@
 #include "setup/framework/translations.h"
 #include "setup/testing/setup_test.h"
 #include "testing/source_tree.h"
+#include "testing/tree_copy.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -15,8 +16,8 @@ protected:
   TranslationsTest()
   {
     QDir().mkpath(path("l10n"));
-    QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)), path("l10n/setup.de.qm"));
-    QFile::copy(QString::fromStdString(quillon::test::binaryPath(SETUP_TEST_CATALOGUE)), path("l10n/Plugin.dll.de.qm"));
+    for (const char* name : {"l10n/setup.de.qm", "l10n/Plugin.dll.de.qm"})
+      quillon::test::copyWithModes(quillon::test::binaryPath(SETUP_TEST_CATALOGUE), path(name).toStdString());
     QFile(path("l10n/broken.de.qm")).open(QIODevice::WriteOnly);
     zecLogInstance()->open(path("setup.log"));
   }

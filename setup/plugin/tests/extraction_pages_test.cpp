@@ -335,10 +335,11 @@ TEST_F(PayloadPathPageTest, TheProposedFolderIsAFreshPrivateOne)
     const QString chosen = zecSymbol("tmp_path");
     proposed << chosen;
     EXPECT_EQ(page->pathLine()->text(), chosen);
-    EXPECT_TRUE(chosen.startsWith(path("t/"))) << chosen.toStdString();
     EXPECT_FALSE(chosen.startsWith(path("t/inst"))) << chosen.toStdString();
     // Every folder from the candidate down to the proposed one is the
-    // running user's, closed to everyone else.
+    // running user's, closed to everyone else (a walk that would never
+    // reach the candidate from elsewhere).
+    ASSERT_TRUE(chosen.startsWith(path("t/"))) << chosen.toStdString();
     for (QString folder = chosen; folder != path("t"); folder = QFileInfo(folder).path()) {
       SCOPED_TRACE(folder.toStdString());
       const QFileInfo info(folder);

@@ -4,11 +4,13 @@
 #include "setup/plugin/setup_manager.h"
 #include "setup/testing/setup_test.h"
 #include "testing/source_tree.h"
+#include "testing/tree_copy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -194,7 +196,11 @@ TEST_F(SetupManagerTest, TheSampleSetupFileReadsWhole)
     TStpManager::registerHandlerFactory(kind, makeDefault);
   zecSetLocale("en_US");
   TStpManager manager(nullptr, path(""));
-  manager.setConfigPath(QString::fromStdString(quillon::test::sourcePath("setup/plugin/tests/data/setup_sample.xml")));
+  // A copy: the manager refuses a setup file others could change, and the
+  // checkout's folders may be open to its group.
+  const std::filesystem::path sample = quillon::test::copyWithModes(
+      quillon::test::sourcePath("setup/plugin/tests/data/setup_sample.xml"), path("setup_sample.xml").toStdString());
+  manager.setConfigPath(QString::fromStdString(sample.string()));
   ASSERT_NE(manager.configNode(), nullptr) << manager.lastError().toStdString();
   EXPECT_TRUE(manager.lastError().isNull());
 
