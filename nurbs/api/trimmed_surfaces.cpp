@@ -771,9 +771,14 @@ constexpr double kPullbackShareOfLoop = 2.5e-4;
 
 // The tolerance a loop of 3-D pieces is pulled back within: the fitting
 // tolerance, held to kPullbackShareOfLoop of the loop's box diagonal for
-// a small loop, never below the object tolerance.
+// a small loop of one closed piece (a hole's circle, whose fit bulges to
+// one side by up to the tolerance), never below the object tolerance. A
+// loop of several pieces keeps the fitting tolerance: fitted tighter, its
+// pieces gave the shell's joining spans of no length to divide its edges
+// at, and a sound solid was refused whole.
 double pullbackTolerance(const Splines& xyz, double fitting, double tobj)
 {
+  if (xyz.size() != 1) return fitting;
   double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (nu_spline* bs : xyz) {
     nu_mmbox* box = bs ? nu_box(O(bs)) : nullptr;

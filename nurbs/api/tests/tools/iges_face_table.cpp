@@ -346,6 +346,7 @@ int main(int argc, char** argv)
     Nu_set_iges_log(nullptr);
     const std::string text = readLog(log);
     std::fclose(log);
+    if (std::getenv("IGES_FACE_TABLE_LOG")) std::fprintf(stderr, "--- %s\n%s", name.c_str(), text.c_str());
     std::vector<nu_face*> faces;
     std::vector<nu_ob*> made;
     collectFaces(result, &faces, &made);
