@@ -79,6 +79,15 @@ inline const std::vector<OtherSystemFile>& otherSystemFiles()
       // the closed form over its parameter-space curves (28617.0 together).
       {"impeller.igs", 277, 28629.6921, 1, 41535.676, 1e-3, 0,
        "the faces sewn here leave the impeller's shell open, where the peer's sewing closes it"},
+      // An Inventor solid whose loops a writer rounded just outside their
+      // surfaces' domains: read whole (IgesOtherSystemTest.ASolidWhoseLoops
+      // LieJustOutsideTheirDomainsReadsWhole).
+      {"cable_support_hook.igs", 37, 0.610319441, 1, 0.0180259006, 1e-3, 0,
+       "four planar faces (510 entities 9, 23, 33, 45) read 1.3-3.4 % off, so the faces sewn here leave the shell "
+       "open"},
+      // A SolidWorks wing whose loops stop a hair short of their surfaces'
+      // poles.
+      {"geom_oneram6.igs", 7, 1141.88655, 1, 2787.60741, 1e-4, 0},
   };
   return files;
 }

@@ -61,6 +61,23 @@ TEST_P(IgesOtherSystemFile, FiguresAreThePeersUnlessMarked)
     EXPECT_TRUE(same) << why;
 }
 
+// An Inventor solid whose writer rounded some loops' parameters just outside
+// their surfaces' domains, within the fitting tolerance: every one of its
+// 37 faces is kept, and together they bound the peer's area. Read at the
+// tolerances a caller starts with (object 0.001, fitting 0.01), as the
+// files are read from outside.
+TEST_F(IgesOtherSystemTest, ASolidWhoseLoopsLieJustOutsideTheirDomainsReadsWhole)
+{
+  ASSERT_EQ(Nu_set_fitting_tolerance(1e9), 0);
+  ASSERT_EQ(Nu_set_object_tolerance(0.001), 0);
+  ASSERT_EQ(Nu_set_fitting_tolerance(0.01), 0);
+  int count = 0;
+  result_ = nurbs_test::readRealIges("cable_support_hook.igs", &count);
+  const nurbs_test::IgesFigures ours = nurbs_test::measureRead(result_);
+  EXPECT_EQ(ours.faces, 37);
+  EXPECT_NEAR(ours.area, 0.610319441, 1e-3 * 0.610319441);
+}
+
 // The two half cones of a CATIA cone, trimmed by model-space curves only
 // that run into the apex: each face's parameter-space loop runs along the
 // four sides of its surface's domain, the apex side as a trimming edge
