@@ -1,0 +1,130 @@
+#include "kerfwork/geom/necks.h"
+
+#include "kerfwork/geom/box.h"
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/split_polygons.h"
+
+#include <utility>
+#include <vector>
+
+namespace kerfwork {
+
+namespace {
+
+// How many outlines (counter-clockwise loops) and holes (clockwise loops)
+// enclosing more than `speck` a region has.
+struct loop_counts_t {
+  int outlines = 0;
+  int holes = 0;
+  bool operator==(const loop_counts_t&) const = default;
+};
+
+loop_counts_t count_loops(const polys_t& region, double speck)
+{
+  loop_counts_t counts;
+  for (const poly_t& loop : region) {
+    const double area = signed_poly_area(loop);
+    if (area > speck)
+      ++counts.outlines;
+    else if (area < -speck)
+      ++counts.holes;
+  }
+  return counts;
+}
+
+// The region offset by `distance` (inward for a negative one) with mitred
+// corners, as one clean region.
+polys_t offset_region(const polys_t& region, double distance)
+{
+  return split_polygons(miter_offset_polygons(region, distance, 2), 0);
+}
+
+double speck_area(double width) { return 1e-6 * width * width; }
+
+// The region's pieces: each outline with the holes nearest inside it (the
+// smallest outline holding the hole's first point).
+std::vector<polys_t> pieces_of(const polys_t& region)
+{
+  std::vector<std::size_t> outlines;
+  for (std::size_t i = 0; i < region.size(); ++i)
+    if (signed_poly_area(region[i]) > 0)
+      outlines.push_back(i);
+  std::vector<polys_t> pieces;
+  for (const std::size_t o : outlines)
+    pieces.push_back({region[o]});
+  for (const poly_t& loop : region) {
+    if (loop.empty() || signed_poly_area(loop) > 0)
+      continue;
+    std::size_t best = outlines.size();
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+      if (point_inside_polygon(region[outlines[k]], loop.front()) &&
+          (best == outlines.size() || poly_area(region[outlines[k]]) < poly_area(region[outlines[best]])))
+        best = k;
+    if (best < outlines.size())
+      pieces[best].push_back(loop);
+  }
+  return pieces;
+}
+
+// Where the pieces of the piece shrunk by half the cut, each grown back on
+// its own, overlap: a pinch between two corners, which growing the shrunk
+// region back as a whole would join again.
+polys_t overlaps_of_grown_cores(const std::vector<polys_t>& grown)
+{
+  polys_t overlaps;
+  for (std::size_t i = 0; i < grown.size(); ++i)
+    for (std::size_t j = i + 1; j < grown.size(); ++j)
+      if (bounding_box(grown[i]).intersects(bounding_box(grown[j]))) {
+        const polys_t both = polygon_intersection(grown[i], grown[j]);
+        overlaps.insert(overlaps.end(), both.begin(), both.end());
+      }
+  return overlaps;
+}
+
+}  // namespace
+
+bool parted_by_cut(const polys_t& piece, double width)
+{
+  if (!(width > 0) || piece.empty())
+    return false;
+  const double speck = speck_area(width);
+  const loop_counts_t whole = count_loops(piece, speck);
+  const loop_counts_t inner = count_loops(offset_region(piece, -width / 2), speck);
+  return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
+}
+
+polys_t parted_at_necks(const polys_t& piece, double width)
+{
+  if (!parted_by_cut(piece, width))
+    return piece;
+  const double speck = speck_area(width), half = width / 2;
+  // The opening, piece by piece of the shrunk region, less the pinches
+  // where two grown pieces overlap; the piece without those pinches.
+  std::vector<polys_t> grown;
+  polys_t opened;
+  for (const polys_t& core : pieces_of(offset_region(piece, -half))) {
+    grown.push_back(offset_region(core, half));
+    opened.insert(opened.end(), grown.back().begin(), grown.back().end());
+  }
+  const polys_t pinches = polygon_union(overlaps_of_grown_cores(grown));
+  const polys_t base = pinches.empty() ? piece : polygon_difference(piece, pinches);
+  opened = pinches.empty() ? polygon_union(opened) : polygon_difference(polygon_union(opened), pinches);
+  // The thin places whose removal alone changes the loops are the necks and
+  // webs; the others (tips, fins) stay.
+  const loop_counts_t whole = count_loops(base, speck);
+  polys_t necks;
+  for (poly_t& thin : polygon_difference(base, opened)) {
+    if (!(signed_poly_area(thin) > speck))
+      continue;
+    polys_t alone{thin};
+    if (!(count_loops(polygon_difference(base, alone), speck) == whole))
+      necks.push_back(std::move(thin));
+  }
+  if (necks.empty())
+    return pinches.empty() ? opened : base;
+  return polygon_difference(base, polygon_union(necks));
+}
+
+}  // namespace kerfwork
