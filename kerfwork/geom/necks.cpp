@@ -95,10 +95,11 @@ bool parted_by_cut(const polys_t& piece, double width)
   return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
 }
 
-polys_t parted_at_necks(const polys_t& piece, double width)
+namespace {
+
+// One round of parted_at_necks.
+polys_t parted_once(const polys_t& piece, double width)
 {
-  if (!parted_by_cut(piece, width))
-    return piece;
   const double speck = speck_area(width), half = width / 2;
   // The opening, piece by piece of the shrunk region, less the pinches
   // where two grown pieces overlap; the piece without those pinches.
@@ -125,6 +126,18 @@ polys_t parted_at_necks(const polys_t& piece, double width)
   if (necks.empty())
     return pinches.empty() ? opened : base;
   return polygon_difference(base, polygon_union(necks));
+}
+
+}  // namespace
+
+polys_t parted_at_necks(const polys_t& piece, double width)
+{
+  // A pinch cut out of a neck's middle may leave its sides standing, thinner
+  // still: a few rounds part what the first leaves.
+  polys_t parted = piece;
+  for (int round = 0; round < 3 && parted_by_cut(parted, width); ++round)
+    parted = parted_once(parted, width);
+  return parted;
 }
 
 }  // namespace kerfwork
