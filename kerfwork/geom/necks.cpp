@@ -4,6 +4,7 @@
 
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/split_polygons.h"
 
 #include <utility>
@@ -97,26 +98,42 @@ bool parted_by_cut(const polys_t& piece, double width)
 
 namespace {
 
-// One round of parted_at_necks.
-polys_t parted_once(const polys_t& piece, double width)
+// The opening of the piece (in by half the cut, out again, within the
+// piece), each piece of the shrunk region grown back on its own, less the
+// pinches where two grown pieces overlap.
+struct opening_t {
+  polys_t opened;
+  polys_t pinches;
+};
+
+opening_t opening(const polys_t& piece, double half)
 {
-  const double speck = speck_area(width), half = width / 2;
-  // The opening, piece by piece of the shrunk region, less the pinches
-  // where two grown pieces overlap; the piece without those pinches.
   std::vector<polys_t> grown;
   polys_t opened;
   for (const polys_t& core : pieces_of(offset_region(piece, -half))) {
     grown.push_back(offset_region(core, half));
     opened.insert(opened.end(), grown.back().begin(), grown.back().end());
   }
-  const polys_t pinches = polygon_union(overlaps_of_grown_cores(grown));
-  const polys_t base = pinches.empty() ? piece : polygon_difference(piece, pinches);
-  opened = pinches.empty() ? polygon_union(opened) : polygon_difference(polygon_union(opened), pinches);
-  // The thin places whose removal alone changes the loops are the necks and
-  // webs; the others (tips, fins) stay.
+  polys_t pinches = polygon_union(overlaps_of_grown_cores(grown));
+  // Kept within the piece: the mitred offsets, capped at sharp corners, fill
+  // the tip of a hole narrower than the cut instead of giving it back.
+  opened = polygon_intersection(polygon_union(opened), piece);
+  if (!pinches.empty())
+    opened = polygon_difference(opened, pinches);
+  return {std::move(opened), std::move(pinches)};
+}
+
+// One round of parted_at_necks: the piece less its pinches and the thin
+// places whose removal alone changes its loops (the necks and webs; tips and
+// fins stay); the opening where no such place is found.
+polys_t parted_once(const polys_t& piece, double width)
+{
+  const double speck = speck_area(width);
+  const opening_t open = opening(piece, width / 2);
+  const polys_t base = open.pinches.empty() ? piece : polygon_difference(piece, open.pinches);
   const loop_counts_t whole = count_loops(base, speck);
   polys_t necks;
-  for (poly_t& thin : polygon_difference(base, opened)) {
+  for (poly_t& thin : polygon_difference(base, open.opened)) {
     if (!(signed_poly_area(thin) > speck))
       continue;
     polys_t alone{thin};
@@ -124,8 +141,29 @@ polys_t parted_once(const polys_t& piece, double width)
       necks.push_back(std::move(thin));
   }
   if (necks.empty())
-    return pinches.empty() ? opened : base;
+    return open.pinches.empty() ? open.opened : base;
   return polygon_difference(base, polygon_union(necks));
+}
+
+// Squares `width` across around every corner of a loop that lies nearer
+// than half of it to another loop: where a hole's corner meets another loop
+// at a point, the wedges on both sides are tips, which an opening with
+// mitred corners gives back. Costs the corners times the edges.
+polys_t meeting_squares(const polys_t& piece, double width)
+{
+  const double half = width / 2;
+  polys_t squares;
+  for (std::size_t i = 0; i < piece.size(); ++i)
+    for (const vec_t<2>& p : piece[i]) {
+      bool near = false;
+      for (std::size_t j = 0; j < piece.size() && !near; ++j)
+        for (std::size_t k = 0; j != i && k < piece[j].size() && !near; ++k)
+          near = segment_distance({piece[j][k], piece[j][(k + 1) % piece[j].size()]}, p) < half;
+      if (near)
+        squares.push_back({p + vec_t<2>(-half, -half), p + vec_t<2>(half, -half), p + vec_t<2>(half, half),
+                           p + vec_t<2>(-half, half)});
+    }
+  return squares;
 }
 
 }  // namespace
@@ -134,9 +172,16 @@ polys_t parted_at_necks(const polys_t& piece, double width)
 {
   // A pinch cut out of a neck's middle may leave its sides standing, thinner
   // still: a few rounds part what the first leaves.
+  // Where the thin places are too tangled for that (the sides of a neck
+  // meeting at a point as two loops), the opening itself, cut through first
+  // where loops meet at a corner.
   polys_t parted = piece;
   for (int round = 0; round < 3 && parted_by_cut(parted, width); ++round)
     parted = parted_once(parted, width);
+  for (int round = 0; round < 2 && parted_by_cut(parted, width); ++round) {
+    const polys_t squares = meeting_squares(parted, width);
+    parted = opening(squares.empty() ? parted : polygon_difference(parted, polygon_union(squares)), width / 2).opened;
+  }
   return parted;
 }
 
