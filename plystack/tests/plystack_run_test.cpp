@@ -783,6 +783,43 @@ TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealH
   for (const double h : holes) EXPECT_NEAR(h, 1, 1e-3);
 }
 
+// Two blocks standing corner to corner, overlapping there by 1e-4: every
+// layer's section is one outline pinched at that corner, which no cutter
+// leaves joined. Each layer is cut as two parts, and the run names them.
+TEST_F(PlystackRun, PartsJoinedByLessThanACutArePartedAndNamed)
+{
+  using quillon::test::StlPoint;
+  std::vector<StlPoint> v;
+  std::vector<std::vector<int>> t;
+  const auto quad = [&](StlPoint a, StlPoint b, StlPoint c, StlPoint d) {  // counter-clockwise seen from outside
+    const int i = int(v.size());
+    v.insert(v.end(), {a, b, c, d});
+    t.push_back({i, i + 1, i + 2});
+    t.push_back({i, i + 2, i + 3});
+  };
+  const auto block = [&](double x0, double y0, double x1, double y1) {
+    const double z0 = 0, z1 = 1;
+    quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
+    quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0});
+    quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
+    quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1});
+    quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+    quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1});
+  };
+  block(0, 0, 1, 1);
+  block(1 - 1e-4, 1 - 1e-4, 2, 2);
+  const fs::path mesh = folder / "pinched.stl";
+  quillon::test::writeStl(mesh, v, t);
+
+  const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "slices 4, parts 8, sheets 1\n");
+  EXPECT_NE(r.err.find("plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, "
+                       "into 1-1 + 1-2, 2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"),
+            std::string::npos)
+    << r.err;
+}
+
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 {
   const auto lineCount = [&](const Args& options, const fs::path& mesh) {
