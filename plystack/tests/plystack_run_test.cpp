@@ -788,28 +788,8 @@ TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealH
 // leaves joined. Each layer is cut as two parts, and the run names them.
 TEST_F(PlystackRun, PartsJoinedByLessThanACutArePartedAndNamed)
 {
-  using quillon::test::StlPoint;
-  std::vector<StlPoint> v;
-  std::vector<std::vector<int>> t;
-  const auto quad = [&](StlPoint a, StlPoint b, StlPoint c, StlPoint d) {  // counter-clockwise seen from outside
-    const int i = int(v.size());
-    v.insert(v.end(), {a, b, c, d});
-    t.push_back({i, i + 1, i + 2});
-    t.push_back({i, i + 2, i + 3});
-  };
-  const auto block = [&](double x0, double y0, double x1, double y1) {
-    const double z0 = 0, z1 = 1;
-    quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
-    quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0});
-    quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
-    quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1});
-    quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
-    quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1});
-  };
-  block(0, 0, 1, 1);
-  block(1 - 1e-4, 1 - 1e-4, 2, 2);
   const fs::path mesh = folder / "pinched.stl";
-  quillon::test::writeStl(mesh, v, t);
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}});
 
   const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
   ASSERT_EQ(r.status, 0) << r.err;
