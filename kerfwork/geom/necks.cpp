@@ -1,12 +1,14 @@
 #include "kerfwork/geom/necks.h"
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/geom/box.h"
-
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,9 @@ polys_t offset_region(const polys_t& region, double distance)
 }
 
 double speck_area(double width) { return 1e-6 * width * width; }
+
+// parted_by_cut for a positive width and a piece with loops.
+bool shrunk_apart(const polys_t& piece, double width);
 
 // The region's pieces: each outline with the holes nearest inside it (the
 // smallest outline holding the hole's first point).
@@ -90,11 +95,24 @@ bool parted_by_cut(const polys_t& piece, double width)
 {
   if (!(width > 0) || piece.empty())
     return false;
+  try {
+    return shrunk_apart(piece, width);
+  } catch (const data_error&) {
+    return false;  // loops the arithmetic cannot take are left as they are
+  }
+}
+
+namespace {
+
+bool shrunk_apart(const polys_t& piece, double width)
+{
   const double speck = speck_area(width);
   const loop_counts_t whole = count_loops(piece, speck);
   const loop_counts_t inner = count_loops(offset_region(piece, -width / 2), speck);
   return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
 }
+
+}  // namespace
 
 namespace {
 
@@ -142,7 +160,9 @@ polys_t parted_once(const polys_t& piece, double width)
   }
   if (necks.empty())
     return open.pinches.empty() ? open.opened : base;
-  return polygon_difference(base, polygon_union(necks));
+  // Grown by a thousandth of the cut, so that where a neck's side runs along
+  // the piece's own side no hairline of material is left between them.
+  return polygon_difference(base, offset_region(polygon_union(necks), 1e-3 * width));
 }
 
 // Squares `width` across around every corner of a loop that lies nearer
@@ -168,7 +188,9 @@ polys_t meeting_squares(const polys_t& piece, double width)
 
 }  // namespace
 
-polys_t parted_at_necks(const polys_t& piece, double width)
+namespace {
+
+polys_t parted_soundly(const polys_t& piece, double width)
 {
   // A pinch cut out of a neck's middle may leave its sides standing, thinner
   // still: a few rounds part what the first leaves.
@@ -182,7 +204,32 @@ polys_t parted_at_necks(const polys_t& piece, double width)
     const polys_t squares = meeting_squares(parted, width);
     parted = opening(squares.empty() ? parted : polygon_difference(parted, polygon_union(squares)), width / 2).opened;
   }
-  return parted;
+  // The region arithmetic may leave a spike of no width where a cut ran
+  // along a side: it goes, as every loop a slice keeps is free of them.
+  if (parted == piece)
+    return parted;
+  polys_t clean;
+  for (const poly_t& loop : parted)
+    if (poly_t kept = without_turn_backs(loop, spike_width(loop)); kept.size() >= 3)
+      clean.push_back(std::move(kept));
+  // A result the arithmetic could not make sound (a loop crossing or
+  // touching itself, material gained) is no better a part than the piece.
+  const bool sound = polys_area(clean) <= polys_area(piece) + speck_area(width) &&
+                     std::none_of(clean.begin(), clean.end(), [&](const poly_t& loop) {
+                       return !poly_self_crossings(loop, 1e-4 * width).empty();
+                     });
+  return sound ? clean : piece;
+}
+
+}  // namespace
+
+polys_t parted_at_necks(const polys_t& piece, double width)
+{
+  try {
+    return parted_soundly(piece, width);
+  } catch (const data_error&) {
+    return piece;  // a parting the arithmetic cannot make leaves the piece as it was
+  }
 }
 
 }  // namespace kerfwork

@@ -648,6 +648,31 @@ struct sizes_t {
   double neck;
 };
 
+// The fragments (material_fragments) with each that a cut `width` wide
+// parts (parted_by_cut) replaced by the fragments it is parted into, the
+// largest first: a notch beside a corner or an edge may leave material
+// joined by less than a cut, whose pieces become parts of their own. Whether
+// any was parted.
+bool parted_fragments(std::vector<polys_t>& fragments, double width, double tolerance)
+{
+  bool parted = false;
+  std::vector<polys_t> kept;
+  for (polys_t& fragment : fragments) {
+    if (!parted_by_cut(fragment, width)) {
+      kept.push_back(std::move(fragment));
+      continue;
+    }
+    parted = true;
+    for (polys_t& piece : material_fragments(parted_at_necks(fragment, width), 0, tolerance))
+      kept.push_back(std::move(piece));
+  }
+  if (parted)
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
+  fragments = std::move(kept);
+  return parted;
+}
+
 // The pieces a part became: the part itself first (its largest piece), then
 // the new parts of the others; empty when nothing of it was left.
 using pieces_t = std::vector<std::shared_ptr<part_t>>;
@@ -764,12 +789,8 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
     const double tolerance =
       std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
-    // A notch beside a corner or an edge may leave material joined by less
-    // than a cut: parted there, its pieces become parts of their own.
-    const bool necked = parted_by_cut(part->polygons, sizes.neck);
-    if (necked)
-      part->polygons = parted_at_necks(part->polygons, sizes.neck);
-    const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
+    std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
+    const bool necked = parted_fragments(whole, sizes.neck, tolerance);
     if (!necked && whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) &&
         !below_cut_floor(whole[0], sizes.floor)) {
       if (const int stranded = drop_stranded_numbers(*part, {part}, placed); stranded > 0)
