@@ -4,6 +4,7 @@
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/lines_to_polygons.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/split_polygons.h"
 
@@ -11,6 +12,7 @@
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/turn_backs.h"
+#include "kerfwork/slicer/part_checks.h"
 
 #include <algorithm>
 #include <exception>
@@ -390,8 +392,23 @@ std::shared_ptr<slice_t> make_slice(const std::string& prefix, const mat_t<3>& f
   const double gap_spacing = props.get<double>("gap_spacing");
   const double gap_size = props.get<double>("gap_size");
   const double min_point_spacing = props.get<double>("min_point_spacing");
-  return std::make_shared<slice_t>(prefix, frame, index, depth,
-                                   polygons_to_parts(polygons, gap_spacing, gap_size, min_point_spacing));
+  const double width = neck_width(props);
+  std::vector<std::shared_ptr<part_t>> parts;
+  std::vector<std::vector<std::shared_ptr<part_t>>> parted;
+  for (auto& part : polygons_to_parts(polygons, gap_spacing, gap_size, min_point_spacing)) {
+    if (!parted_by_cut(part->polygons, width)) {
+      parts.push_back(std::move(part));
+      continue;
+    }
+    auto pieces = polygons_to_parts(parted_at_necks(part->polygons, width), gap_spacing, gap_size, min_point_spacing);
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+    if (pieces.size() > 1)
+      parted.push_back(std::move(pieces));
+  }
+  auto slice = std::make_shared<slice_t>(prefix, frame, index, depth, parts);
+  slice->parted_at_necks = std::move(parted);
+  slice->neck_width = width;
+  return slice;
 }
 
 std::vector<std::shared_ptr<slice_t>> make_family(std::size_t count,

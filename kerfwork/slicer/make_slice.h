@@ -76,8 +76,11 @@ polys_t section_loops(const triangle_tree_t& tree, const vec_t<3>& point, const 
 
 // One slice from a 2-D region: one part per outer boundary with its holes
 // (polygons_to_parts with `gap_spacing`, `gap_size`, `min_point_spacing`),
-// named after the slice. Throws data_error when a key is missing or the frame
-// is not orthonormal.
+// named after the slice. A part whose material a cut parts (parted_by_cut,
+// with the width `kerf`, or a hundredth of `stock_depth` without one) is
+// parted there (parted_at_necks) into parts of their own, listed in the
+// slice's parted_at_necks with the width. Throws data_error when a key is
+// missing or the frame is not orthonormal.
 std::shared_ptr<slice_t> make_slice(const std::string& prefix, const mat_t<3>& frame, int index, double depth,
                                     const polys_t& polygons, const prop_manager& props);
 

@@ -10,6 +10,7 @@
 #include "kerfwork/geom/geom_helpers.h"
 #include "kerfwork/geom/interval.h"
 #include "kerfwork/geom/line_fitting.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/clearance.h"
 #include "kerfwork/slicer/connectivity.h"
@@ -646,7 +647,33 @@ void notch_slices(run_state& run, const std::shared_ptr<slice_t>& s0, const std:
 struct sizes_t {
   cut_floor_t floor;
   double filter;
+  double neck;
 };
+
+// The fragments (material_fragments) with each that a cut `width` wide
+// parts (parted_by_cut) replaced by the fragments it is parted into, the
+// largest first: a notch beside a corner or an edge may leave material
+// joined by less than a cut, whose pieces become parts of their own. Whether
+// any was parted.
+bool parted_fragments(std::vector<polys_t>& fragments, double width, double tolerance)
+{
+  bool parted = false;
+  std::vector<polys_t> kept;
+  for (polys_t& fragment : fragments) {
+    if (!parted_by_cut(fragment, width)) {
+      kept.push_back(std::move(fragment));
+      continue;
+    }
+    parted = true;
+    for (polys_t& piece : material_fragments(parted_at_necks(fragment, width), 0, tolerance))
+      kept.push_back(std::move(piece));
+  }
+  if (parted)
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
+  fragments = std::move(kept);
+  return parted;
+}
 
 // The pieces a part became: the part itself first (its largest piece), then
 // the new parts of the others; empty when nothing of it was left.
@@ -764,8 +791,9 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
     const double tolerance =
       std::max(1e-6 * std::max(part->box.dims().x(), part->box.dims().y()), 1e-4 * run.params.stock_depth);
     part->subtract_polygons(shapes, 0.0001);
-    const std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
-    if (whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) &&
+    std::vector<polys_t> whole = material_fragments(part->polygons, 0, tolerance);
+    const bool necked = parted_fragments(whole, sizes.neck, tolerance);
+    if (!necked && whole.size() == 1 && points_in(whole[0]) == points_in(part->polygons) &&
         !below_cut_floor(whole[0], sizes.floor)) {
       if (const int stranded = drop_stranded_numbers(*part, {part}, placed); stranded > 0)
         count_left_off(part, left_off, stranded);
@@ -807,6 +835,10 @@ dropped_pieces_t cut_notches(run_state& run, slice_t& slice, const sizes_t& size
     if (mine.empty()) {
       run.notched_away.push_back(part->name);
       continue;
+    }
+    if (necked && mine.size() > 1) {
+      slice.parted_at_necks.push_back(mine);
+      slice.neck_width = sizes.neck;
     }
     if (const int stranded = drop_stranded_numbers(*part, mine, placed); stranded > 0)
       count_left_off(part, left_off, stranded);
@@ -928,7 +960,7 @@ void notch(const slices_t& slices, const prop_manager& props, errors_t& errors)
   run.radial = radial_slices != 0;
   const std::vector<std::string>& flipped_names = props.get<std::vector<std::string>>("flipped_parts");
   const std::set<std::string> flipped(flipped_names.begin(), flipped_names.end());
-  const sizes_t sizes{cut_floor(props), props.get<double>("filter_area")};
+  const sizes_t sizes{cut_floor(props), props.get<double>("filter_area"), neck_width(props)};
 
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)

@@ -182,6 +182,14 @@ cut_floor_t cut_floor(const prop_manager& props)
   return {crumb_area(stock), std::max({length("kerf"), length("tool_diameter"), stock / 4})};
 }
 
+double neck_width(const prop_manager& props)
+{
+  const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
+  if (kerf > 0)
+    return kerf;
+  return props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0;
+}
+
 bool narrower_than_floor(const polys_t& piece, const cut_floor_t& floor)
 {
   if (!(floor.width > 0))

@@ -1,5 +1,6 @@
 #include "kerfwork/slicer/part_making.h"
 
+#include "kerfwork/base/length_unit.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/parallel_for.h"
 #include "kerfwork/geom/polygon.h"
@@ -98,6 +99,27 @@ std::vector<std::shared_ptr<part_t>> pieces_or_whole(const slice_t& slice, const
     }
   }
   return parts;
+}
+
+// The parts parted at necks whose pieces are still parts of the slices, by
+// the names the plans give them, the width in the run's unit; null when
+// there are none.
+std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices, const std::string& unit)
+{
+  auto error = std::make_shared<parted_at_necks_error_t>();
+  error->unit = unit;
+  for (const auto& slice : slices)
+    for (const auto& pieces : slice->parted_at_necks) {
+      std::string names;
+      for (const auto& piece : pieces)
+        if (std::find(slice->parts.begin(), slice->parts.end(), piece) != slice->parts.end())
+          names += (names.empty() ? "" : " + ") + piece->name;
+      if (!names.empty()) {
+        error->parts.push_back(std::move(names));
+        error->width = slice->neck_width * per_inch(unit);
+      }
+    }
+  return error->parts.empty() ? nullptr : error;
 }
 
 }  // namespace
@@ -261,6 +283,8 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
     all_parts.insert(all_parts.end(), slice->parts.begin(), slice->parts.end());
   }
   report_unlabelled();
+  if (auto parted = parted_at_necks(slices, length_unit(props)))
+    errors.push_back(std::move(parted));
   return true;
 }
 

@@ -9,7 +9,8 @@
 // <width>" once each), notching (interlocked), splitting (`split_large_parts`), the
 // thinness check, the outlines of the next layer and the biscuits or dowel
 // holes (stacked), the dowel pieces, the labels, and finally every part
-// collected into one list. Each phase runs guarded: an exception becomes one
+// collected into one list, with one parted_at_necks_error_t naming the parts
+// that the slices parted at necks (slice_t::parted_at_necks) still on them. Each phase runs guarded: an exception becomes one
 // exceptional_error_t "<context>: <what>" and make_parts returns false at
 // once, leaving later phases unrun; but without a budget a part whose split
 // is refused stays whole, its refusal one "splitting error: <what>", and the

@@ -57,6 +57,11 @@ public:
   // radial slices.
   double path_position;
   std::vector<std::shared_ptr<part_t>> parts;
+  // The parts that came of parting one part where a cut `neck_width` wide
+  // takes the material joining its pieces (make_slice), one list per part
+  // parted; empty for most slices.
+  std::vector<std::vector<std::shared_ptr<part_t>>> parted_at_necks;
+  double neck_width = 0;
 };
 
 // Index of the first part whose polygons contain the box (box_inside_polygons:

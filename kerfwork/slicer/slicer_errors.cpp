@@ -74,6 +74,14 @@ std::string relief_crowded_biscuits_error_t::message() const
          first_names(names);
 }
 
+std::string parted_at_necks_error_t::message() const
+{
+  return format(parts.size() == 1 ? "%d part held material joined by less than a cut (%g %s) and is parted there, into "
+                                  : "%d parts held material joined by less than a cut (%g %s) and are parted there, into ",
+                static_cast<int>(parts.size()), width, unit.c_str()) +
+         first_names(parts);
+}
+
 std::string unnumbered_notches_error_t::message() const
 {
   return format(numbers == 1 ? "%d notch number has no room beside its notch and is left off, "

@@ -783,6 +783,23 @@ TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealH
   for (const double h : holes) EXPECT_NEAR(h, 1, 1e-3);
 }
 
+// Two blocks standing corner to corner, overlapping there by 1e-4: every
+// layer's section is one outline pinched at that corner, which no cutter
+// leaves joined. Each layer is cut as two parts, and the run names them.
+TEST_F(PlystackRun, PartsJoinedByLessThanACutArePartedAndNamed)
+{
+  const fs::path mesh = folder / "pinched.stl";
+  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}});
+
+  const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "slices 4, parts 8, sheets 1\n");
+  EXPECT_NE(r.err.find("plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, "
+                       "into 1-1 + 1-2, 2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"),
+            std::string::npos)
+    << r.err;
+}
+
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 {
   const auto lineCount = [&](const Args& options, const fs::path& mesh) {

@@ -444,5 +444,65 @@ TEST(CrossSection, TheSlicerMakesOnePartWithItsHoleWhereLobesOverlap)
   EXPECT_NEAR(signed_poly_area(part.polygons[1]), -1, 1e-6);
 }
 
+// Two boxes meeting along an edge, overlapping there by `overlap` in x and
+// y, sliced at half height, and a box with a bar of `bar` x 1 x 0.6 standing
+// out of its side into a second box, `bar` wide: the corners pinch, and the
+// bar is a neck.
+struct pinched_t {
+  std::string name;
+  triangles_t triangles;
+  double kerf;
+  std::vector<double> areas;  // of the parts, ascending
+};
+
+TEST(CrossSection, TheSlicerPartsAPartWhereACutTakesWhatJoinsIt)
+{
+  const double overlap = 1e-4;
+  const std::vector<pinched_t> cases = {
+    // Stock 0.25 and no kerf: a cut of a hundredth of the stock, 0.0025.
+    {"pinched corners", joined(box_triangles({0, 0, 0}, {1, 1, 1}), box_triangles({1 - overlap, 1 - overlap, 0}, {2, 2, 1})),
+     0, {1, (1 + overlap) * (1 + overlap)}},
+    // A bar 0.004 wide is wider than that cut, narrower than a kerf of 0.005.
+    {"bar, no kerf",
+     joined(joined(box_triangles({0, 0, 0}, {1, 1, 1}), box_triangles({0.9, 0.498, 0.2}, {2.1, 0.502, 0.8})),
+            box_triangles({2, 0, 0}, {3, 1, 1})),
+     0, {2 + 0.004}},
+    {"bar, kerf 0.005",
+     joined(joined(box_triangles({0, 0, 0}, {1, 1, 1}), box_triangles({0.9, 0.498, 0.2}, {2.1, 0.502, 0.8})),
+            box_triangles({2, 0, 0}, {3, 1, 1})),
+     0.005, {1, 1}},
+  };
+  for (const pinched_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tree_fixture mesh(c.triangles);
+    auto props = slicer_props();
+    props->set("depths1", std::vector<double>{0.5});
+    props->set("kerf", c.kerf);
+    slices_t slices;
+    printed([&] { slices = slice_mesh(mesh.tree, *props, mat_t<3>::id()); });
+    ASSERT_EQ(slices.size(), 1u);
+    std::vector<double> areas;
+    std::vector<std::string> names;
+    for (const auto& part : slices[0]->parts) {
+      areas.push_back(signed_area(part->polygons));
+      names.push_back(part->name);
+    }
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (std::size_t k = 0; k < areas.size(); ++k)
+      EXPECT_NEAR(areas[k], c.areas[k], 1e-5) << k;
+    // A parted part is listed by its pieces, each named on its own.
+    if (c.areas.size() > 1) {
+      ASSERT_EQ(slices[0]->parted_at_necks.size(), 1u);
+      std::vector<std::string> listed;
+      for (const auto& piece : slices[0]->parted_at_necks[0])
+        listed.push_back(piece->name);
+      EXPECT_EQ(listed, (std::vector<std::string>{"1-1", "1-2"}));
+    } else {
+      EXPECT_TRUE(slices[0]->parted_at_necks.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork::slicer

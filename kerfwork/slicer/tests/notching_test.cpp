@@ -1,6 +1,7 @@
 #include "kerfwork/slicer/notching.h"
 
 #include "kerfwork/base/stroke_font.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 #include "kerfwork/slicer/slicer.h"
@@ -469,6 +470,33 @@ TEST(Notch, WhatTheNotchesLeaveIsCutAsSeparatePartsWithoutCrumbs)
   ASSERT_EQ(eaten.errors.size(), 1u);
   EXPECT_EQ(eaten.errors[0]->message(),
             "1 part is left out: its notches leave no piece of it larger than a crumb of the stock, on part Z-1");
+}
+
+// A plate with two inlets from its top whose bottoms stop 0.0005 above the
+// slot's upper side (the notch line y = 1, stock 0.25): whichever end the
+// slot opens from, the block beyond the inlet on that side hangs by a neck
+// narrower than a cut (no kerf: a hundredth of the stock). It is parted off
+// as a part of its own and listed as parted; no part is left that a cut
+// parts.
+TEST(Notch, ANeckTheSlotLeavesIsPartedOff)
+{
+  const double top = 1.125 + 0.0005;
+  const polys_t plate = {{{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, top}, {3.8, top}, {3.8, 2}, {1.2, 2}, {1.2, top},
+                          {1, top}, {1, 2}, {0, 2}}};
+  const pair_run run = notch_pair(plate, 1, {square(1.2, 0, 3.8, 1)});
+  const slice_t& z = *run.slices[0];
+  EXPECT_EQ(z.parts.size(), 2u);
+  for (const auto& slice : run.slices)
+    for (const auto& part : slice->parts)
+      EXPECT_FALSE(parted_by_cut(part->polygons, 0.0025)) << part->name;
+  ASSERT_EQ(z.parted_at_necks.size(), 1u);
+  EXPECT_EQ(z.parted_at_necks[0].size(), 2u);
+  // The block hanging by the neck, 1 x 0.875 less the cut, is one of them.
+  std::vector<double> areas;
+  for (const auto& part : z.parts)
+    areas.push_back(signed_area(part->polygons));
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas.front(), 1 * (2 - 1.125), 0.0025);
 }
 
 // An L of two columns side by side, the right one ending inside the slot's

@@ -1,0 +1,235 @@
+#include "kerfwork/geom/necks.h"
+
+#include "kerfwork/base/error.h"
+#include "kerfwork/geom/box.h"
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kerfwork {
+
+namespace {
+
+// How many outlines (counter-clockwise loops) and holes (clockwise loops)
+// enclosing more than `speck` a region has.
+struct loop_counts_t {
+  int outlines = 0;
+  int holes = 0;
+  bool operator==(const loop_counts_t&) const = default;
+};
+
+loop_counts_t count_loops(const polys_t& region, double speck)
+{
+  loop_counts_t counts;
+  for (const poly_t& loop : region) {
+    const double area = signed_poly_area(loop);
+    if (area > speck)
+      ++counts.outlines;
+    else if (area < -speck)
+      ++counts.holes;
+  }
+  return counts;
+}
+
+// The region offset by `distance` (inward for a negative one) with mitred
+// corners, as one clean region.
+polys_t offset_region(const polys_t& region, double distance)
+{
+  return split_polygons(miter_offset_polygons(region, distance, 2), 0);
+}
+
+double speck_area(double width) { return 1e-6 * width * width; }
+
+// parted_by_cut for a positive width and a piece with loops.
+bool shrunk_apart(const polys_t& piece, double width);
+
+// The region's pieces: each outline with the holes nearest inside it (the
+// smallest outline holding the hole's first point).
+std::vector<polys_t> pieces_of(const polys_t& region)
+{
+  std::vector<std::size_t> outlines;
+  for (std::size_t i = 0; i < region.size(); ++i)
+    if (signed_poly_area(region[i]) > 0)
+      outlines.push_back(i);
+  std::vector<polys_t> pieces;
+  for (const std::size_t o : outlines)
+    pieces.push_back({region[o]});
+  for (const poly_t& loop : region) {
+    if (loop.empty() || signed_poly_area(loop) > 0)
+      continue;
+    std::size_t best = outlines.size();
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+      if (point_inside_polygon(region[outlines[k]], loop.front()) &&
+          (best == outlines.size() || poly_area(region[outlines[k]]) < poly_area(region[outlines[best]])))
+        best = k;
+    if (best < outlines.size())
+      pieces[best].push_back(loop);
+  }
+  return pieces;
+}
+
+// Where the pieces of the piece shrunk by half the cut, each grown back on
+// its own, overlap: a pinch between two corners, which growing the shrunk
+// region back as a whole would join again.
+polys_t overlaps_of_grown_cores(const std::vector<polys_t>& grown)
+{
+  polys_t overlaps;
+  for (std::size_t i = 0; i < grown.size(); ++i)
+    for (std::size_t j = i + 1; j < grown.size(); ++j)
+      if (bounding_box(grown[i]).intersects(bounding_box(grown[j]))) {
+        const polys_t both = polygon_intersection(grown[i], grown[j]);
+        overlaps.insert(overlaps.end(), both.begin(), both.end());
+      }
+  return overlaps;
+}
+
+}  // namespace
+
+bool parted_by_cut(const polys_t& piece, double width)
+{
+  if (!(width > 0) || piece.empty())
+    return false;
+  try {
+    return shrunk_apart(piece, width);
+  } catch (const data_error&) {
+    return false;  // loops the arithmetic cannot take are left as they are
+  }
+}
+
+namespace {
+
+bool shrunk_apart(const polys_t& piece, double width)
+{
+  const double speck = speck_area(width);
+  const loop_counts_t whole = count_loops(piece, speck);
+  const loop_counts_t inner = count_loops(offset_region(piece, -width / 2), speck);
+  return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
+}
+
+}  // namespace
+
+namespace {
+
+// The opening of the piece (in by half the cut, out again, within the
+// piece), each piece of the shrunk region grown back on its own, less the
+// pinches where two grown pieces overlap.
+struct opening_t {
+  polys_t opened;
+  polys_t pinches;
+};
+
+opening_t opening(const polys_t& piece, double half)
+{
+  std::vector<polys_t> grown;
+  polys_t opened;
+  for (const polys_t& core : pieces_of(offset_region(piece, -half))) {
+    grown.push_back(offset_region(core, half));
+    opened.insert(opened.end(), grown.back().begin(), grown.back().end());
+  }
+  polys_t pinches = polygon_union(overlaps_of_grown_cores(grown));
+  // Kept within the piece: the mitred offsets, capped at sharp corners, fill
+  // the tip of a hole narrower than the cut instead of giving it back.
+  opened = polygon_intersection(polygon_union(opened), piece);
+  if (!pinches.empty())
+    opened = polygon_difference(opened, pinches);
+  return {std::move(opened), std::move(pinches)};
+}
+
+// One round of parted_at_necks: the piece less its pinches and the thin
+// places whose removal alone changes its loops (the necks and webs; tips and
+// fins stay); the opening where no such place is found.
+polys_t parted_once(const polys_t& piece, double width)
+{
+  const double speck = speck_area(width);
+  const opening_t open = opening(piece, width / 2);
+  const polys_t base = open.pinches.empty() ? piece : polygon_difference(piece, open.pinches);
+  const loop_counts_t whole = count_loops(base, speck);
+  polys_t necks;
+  for (poly_t& thin : polygon_difference(base, open.opened)) {
+    if (!(signed_poly_area(thin) > speck))
+      continue;
+    polys_t alone{thin};
+    if (!(count_loops(polygon_difference(base, alone), speck) == whole))
+      necks.push_back(std::move(thin));
+  }
+  if (necks.empty())
+    return open.pinches.empty() ? open.opened : base;
+  // Grown by a thousandth of the cut, so that where a neck's side runs along
+  // the piece's own side no hairline of material is left between them.
+  return polygon_difference(base, offset_region(polygon_union(necks), 1e-3 * width));
+}
+
+// Squares `width` across around every corner of a loop that lies nearer
+// than half of it to another loop: where a hole's corner meets another loop
+// at a point, the wedges on both sides are tips, which an opening with
+// mitred corners gives back. Costs the corners times the edges.
+polys_t meeting_squares(const polys_t& piece, double width)
+{
+  const double half = width / 2;
+  polys_t squares;
+  for (std::size_t i = 0; i < piece.size(); ++i)
+    for (const vec_t<2>& p : piece[i]) {
+      bool near = false;
+      for (std::size_t j = 0; j < piece.size() && !near; ++j)
+        for (std::size_t k = 0; j != i && k < piece[j].size() && !near; ++k)
+          near = segment_distance({piece[j][k], piece[j][(k + 1) % piece[j].size()]}, p) < half;
+      if (near)
+        squares.push_back({p + vec_t<2>(-half, -half), p + vec_t<2>(half, -half), p + vec_t<2>(half, half),
+                           p + vec_t<2>(-half, half)});
+    }
+  return squares;
+}
+
+}  // namespace
+
+namespace {
+
+polys_t parted_soundly(const polys_t& piece, double width)
+{
+  // A pinch cut out of a neck's middle may leave its sides standing, thinner
+  // still: a few rounds part what the first leaves.
+  // Where the thin places are too tangled for that (the sides of a neck
+  // meeting at a point as two loops), the opening itself, cut through first
+  // where loops meet at a corner.
+  polys_t parted = piece;
+  for (int round = 0; round < 3 && parted_by_cut(parted, width); ++round)
+    parted = parted_once(parted, width);
+  for (int round = 0; round < 2 && parted_by_cut(parted, width); ++round) {
+    const polys_t squares = meeting_squares(parted, width);
+    parted = opening(squares.empty() ? parted : polygon_difference(parted, polygon_union(squares)), width / 2).opened;
+  }
+  // The region arithmetic may leave a spike of no width where a cut ran
+  // along a side: it goes, as every loop a slice keeps is free of them.
+  if (parted == piece)
+    return parted;
+  polys_t clean;
+  for (const poly_t& loop : parted)
+    if (poly_t kept = without_turn_backs(loop, spike_width(loop)); kept.size() >= 3)
+      clean.push_back(std::move(kept));
+  // A result the arithmetic could not make sound (a loop crossing or
+  // touching itself, material gained) is no better a part than the piece.
+  const bool sound = polys_area(clean) <= polys_area(piece) + speck_area(width) &&
+                     std::none_of(clean.begin(), clean.end(), [&](const poly_t& loop) {
+                       return !poly_self_crossings(loop, 1e-4 * width).empty();
+                     });
+  return sound ? clean : piece;
+}
+
+}  // namespace
+
+polys_t parted_at_necks(const polys_t& piece, double width)
+{
+  try {
+    return parted_soundly(piece, width);
+  } catch (const data_error&) {
+    return piece;  // a parting the arithmetic cannot make leaves the piece as it was
+  }
+}
+
+}  // namespace kerfwork

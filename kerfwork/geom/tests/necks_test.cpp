@@ -1,0 +1,94 @@
+// Material joined by less than a cut: found where the cut parts it (a neck
+// between lobes, an ear at a corner, a web beside a hole), parted there with
+// the rest as it was, and left alone where the cut parts nothing (a fin, a
+// slit, a neck wider than the cut).
+
+#include "kerfwork/geom/necks.h"
+
+#include "kerfwork/geom/polygon.h"
+#include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/tests/polygon_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kerfwork {
+namespace {
+
+using test::reversed;
+using test::square;
+
+struct neck_case_t {
+  std::string name;
+  polys_t piece;
+  double width;
+  bool parted;
+  std::vector<double> outline_areas;  // ascending, of the result
+  int holes;
+  double area;  // the result's material
+  double tolerance;
+};
+
+std::vector<neck_case_t> neck_cases()
+{
+  const poly_t a = square(0, 0, 10, 10);
+  const poly_t b = square(11, 0, 21, 10);
+  const polys_t lobes = polygon_union(polys_t{a, b, square(9, 4.995, 12, 5.005)});
+  const polys_t ear = polygon_union(polys_t{a, square(10 - 1e-4, 10 - 1e-4, 20, 20)});
+  return {
+    // Two squares joined by a bridge 0.01 wide: parted into the squares.
+    {"lobes", lobes, 0.05, true, {100, 100}, 0, 200, 1e-6},
+    // The same bridge is wider than a cut of 0.005: nothing changes.
+    {"lobes_wider_than_cut", lobes, 0.005, false, {200.01}, 0, 200.01, 1e-6},
+    // A square at the corner of another, overlapping by 1e-4: parted, each
+    // losing less than the cut's square at its corner.
+    {"ear", ear, 0.05, true, {100, 100 + 10 * 1e-4 * 2}, 0, 200, 0.0025},
+    // A hole 0.01 from the outline opens into it: the web 0.01 x 6 goes.
+    {"web_to_outline", {a, reversed(square(5, 2, 9.99, 8))}, 0.05, true, {70}, 0, 70, 1e-3},
+    // Two holes 0.01 apart become one: the web 0.01 x 6 between them goes,
+    // and a thousandth of the cut around it.
+    {"web_between_holes", {a, reversed(square(2, 2, 4.995, 8)), reversed(square(5.005, 2, 8, 8))}, 0.05, true,
+     {100}, 1, 64, 1e-3},
+    // A fin 0.01 wide and a slit 0.01 wide part nothing.
+    {"fin", polygon_union(polys_t{a, square(9, 4.995, 12, 5.005)}), 0.05, false, {100.02}, 0, 100.02, 1e-6},
+    {"slit", {a, reversed(square(2, 4.995, 8, 5.005))}, 0.05, false, {100}, 1, 99.94, 1e-6},
+    // No cut parts nothing.
+    {"no_width", lobes, 0, false, {200.01}, 0, 200.01, 1e-6},
+  };
+}
+
+TEST(Necks, PartsMaterialJoinedByLessThanTheCutAndKeepsTheRest)
+{
+  for (const neck_case_t& c : neck_cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parted_by_cut(c.piece, c.width), c.parted);
+    const polys_t result = parted_at_necks(c.piece, c.width);
+    std::vector<double> outlines;
+    int holes = 0;
+    for (const poly_t& loop : result) {
+      const double area = signed_poly_area(loop);
+      if (area > 0)
+        outlines.push_back(area);
+      else
+        ++holes;
+    }
+    std::sort(outlines.begin(), outlines.end());
+    ASSERT_EQ(outlines.size(), c.outline_areas.size());
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+      EXPECT_NEAR(outlines[k], c.outline_areas[k], c.tolerance) << k;
+    EXPECT_EQ(holes, c.holes);
+    double area = 0;
+    for (const poly_t& loop : result)
+      area += signed_poly_area(loop);
+    EXPECT_NEAR(area, c.area, c.tolerance);
+    if (!c.parted) {
+      EXPECT_EQ(result, c.piece);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kerfwork
