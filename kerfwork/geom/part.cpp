@@ -217,23 +217,9 @@ void part_t::subtract_polygons(const polys_t& cut, double min_area)
 void part_t::drop_spikes(double width, bool spikes_only)
 {
   for (std::size_t i = polygons.size(); i-- > 0;) {
-    poly_t kept;
-    if (spikes_only) {
-      // The points one to a cutter merged first: what is left to drop is a
-      // spike.
-      poly_t merged;
-      for (const vec_t<2>& p : polygons[i])
-        if (merged.empty() || length_squared(p - merged.back()) > width * width)
-          merged.push_back(p);
-      while (merged.size() > 1 && length_squared(merged.front() - merged.back()) <= width * width)
-        merged.pop_back();
-      kept = without_turn_backs(merged, width);
-      if (kept.size() == merged.size())
-        continue;
-    } else {
-      kept = without_turn_backs(polygons[i], width);
-    }
-    polygons[i] = std::move(kept);
+    // With spikes_only the points one to a cutter are merged first: what is
+    // left to drop is a spike.
+    polygons[i] = spikes_only ? without_spikes(polygons[i], width) : without_turn_backs(polygons[i], width);
     if (!polygons[i].empty())
       continue;
     polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(i));

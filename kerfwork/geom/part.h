@@ -109,8 +109,12 @@ public:
   // count must match label_colors: "labels.size() == label_colors.size()",
   // checked before anything is drawn), each without points that print
   // alike or lie nearer than a thousandth of a millimetre (a dot on any
-  // plan), and not at all where it is no longer than that. Push and pop stay
-  // balanced. A part
+  // plan), and not at all where it is no longer than that. Throws
+  // data_error "no drawn loop turns back along itself" (before drawing a
+  // line) when a drawn loop or piece, other than a dash of two points, has a
+  // corner at which it turns back along itself within the plotters' digits
+  // (turn_back_count): a spike of no width, that some step left. Push and
+  // pop stay balanced. A part
   // that is not part_is_finite, or a position, angle or scale that is not
   // finite, draws nothing.
   void print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, double scale,
@@ -240,6 +244,13 @@ double best_rotation(poly_t poly);
 // the first and last points always stay (one point comes back twice). Needs a
 // point ("poly.size()").
 poly_t thin_poly(const poly_t& poly, double distance);
+
+// The distance within which two points of a part in `box` are one point on
+// the plans (part_print.cpp): a millionth of the box's larger side, and at
+// least a millionth and a half of an inch, the plans' last digits. A loop
+// with a slot or a spike narrower than this is drawn turning back along
+// itself.
+double same_point(const box_t<2>& box);
 
 // The closed polygon cut into open polylines: `spacing` of cut, then `gap`
 // left standing, and so on, walking from the last point along the closing

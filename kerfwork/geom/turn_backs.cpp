@@ -57,6 +57,31 @@ poly_t without_turn_backs(const poly_t& loop, double width)
   return poly_t(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
 }
 
+poly_t without_spikes(const poly_t& loop, double width)
+{
+  poly_t merged;
+  merged.reserve(loop.size());
+  for (const vec_t<2>& p : loop)
+    if (merged.empty() || length_squared(p - merged.back()) > width * width)
+      merged.push_back(p);
+  while (merged.size() > 1 && length_squared(merged.front() - merged.back()) <= width * width)
+    merged.pop_back();
+  poly_t kept = without_turn_backs(merged, width);
+  if (kept.size() == merged.size())
+    return loop;
+  return kept;
+}
+
+std::size_t turn_back_count(const poly_t& path, double width)
+{
+  const bool closed = path.size() > 2 && path.front() == path.back();
+  const std::size_t n = closed ? path.size() - 1 : path.size();
+  std::size_t count = 0;
+  for (std::size_t k = closed ? 0 : 1; k + (closed ? 0 : 1) < n; ++k)
+    count += turns_back(path[(k + n - 1) % n], path[k], path[(k + 1) % n], width);
+  return count;
+}
+
 polys_t without_loops_of_no_area(const polys_t& loops, double width)
 {
   polys_t kept;

@@ -6,6 +6,8 @@
 
 #include "kerfwork/geom/poly.h"
 
+#include <cstddef>
+
 namespace kerfwork {
 
 // The loop without its turn-backs: a corner at which the loop runs back along
@@ -19,6 +21,19 @@ namespace kerfwork {
 // all lie within `width` of each other (a sliver) goes whole.
 // Cost: linear in the points.
 poly_t without_turn_backs(const poly_t& loop, double width);
+
+// The loop without its spikes of no width once the points within `width` of
+// the one kept before are taken as one: the end of a slit a hair wide, a few
+// corners across, is then one corner that turns back, and goes with
+// without_turn_backs. A loop with no spike to drop so comes back as it is,
+// its close points and all. Cost: linear in the points.
+poly_t without_spikes(const poly_t& loop, double width);
+
+// How many corners of `path` turn back along it within `width` (as
+// without_turn_backs tells them): its inner corners, and, when its last point
+// is its first (a loop drawn closed), the corner where it closes too.
+// Cost: linear in the points.
+std::size_t turn_back_count(const poly_t& path, double width);
 
 // The width below which a loop that turns back along itself is taken for a
 // spike of no width: a millionth of the loop's larger extent.

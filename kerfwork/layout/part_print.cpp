@@ -10,6 +10,7 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/layout/plot_shapes.h"
 #include "kerfwork/layout/plot_text.h"
 #include "kerfwork/layout/plotter.h"
@@ -51,13 +52,6 @@ bool crosses_itself(poly_t piece)
     piece.pop_back();
   return poly_self_intersects(piece);
 }
-
-// Points this near are one point on the plans: a millionth of the part's
-// larger side, printed to the plotters' digits, the edge between them could
-// turn back on itself; and on a small part, points nearer than the plans'
-// last digit (a millionth of an inch, either coordinate) would print alike,
-// an edge of no length.
-double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
 
 // A label stroke, or a step of one, shorter than this (inches: a
 // thousandth of a millimetre) marks a dot, whatever digits the plans print:
@@ -165,6 +159,12 @@ poly_t unthinned(const poly_t& piece, double same)
 
 }  // namespace
 
+// A millionth of the part's larger side, printed to the plotters' digits, the
+// edge between two points could turn back on itself; and on a small part,
+// points nearer than the plans' last digit (a millionth of an inch, either
+// coordinate) would print alike, an edge of no length.
+double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
+
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
 {
   const std::size_t first = labels.size();
@@ -249,6 +249,16 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
           fine[i] = changed = true;
         }
     }
+    // No loop reaches the plotters turning back along itself (a spike of no
+    // width, cut out and back, which the plan draws across itself): every
+    // step that changes a loop leaves none, and one a new step leaves fails
+    // here rather than in a plan. A dash, a loop of two points, is such a cut
+    // by design.
+    for (std::size_t i = 0; i < polygons.size(); ++i)
+      for (const poly_t& line : lines[i]) {
+        const bool dash = line.size() == 3 && line.front() == line.back();
+        KERFWORK_ASSERT_AS(dash || turn_back_count(line, same) == 0, "no drawn loop turns back along itself");
+      }
     for (std::size_t i = 0; i < polygons.size(); ++i) {
       if (!shown[i])
         continue;

@@ -71,8 +71,12 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // The unfolding rounds as the mesh's coordinates do: on a small panel of a
   // large mesh a slit's two sides land farther apart than a millionth of the
   // panel.
-  const double width = std::max(spike_width(border), hair_of(*panel));
-  part->install_polygon(without_turn_backs(border, width), blue, *gap_size);
+  // And the plans draw points nearer than same_point as one: a slot that
+  // narrow (a dash's notch, whose end the Boolean operations leave two
+  // corners a hair apart) is drawn as a spike, so the spikes go at that
+  // width too, with their close points taken as one (without_spikes).
+  const double width = std::max({spike_width(border), hair_of(*panel), same_point(bounding_box(border))});
+  part->install_polygon(without_spikes(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.
   if (!part->polygons.empty() && poly_self_intersects(part->polygons.front()))
@@ -85,7 +89,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     add_perforations(panel, part, holes);
     // A dash of no width that runs out through the outline notches it as such
     // a spike. The part holds its outlines alone until the holes come.
-    part->drop_spikes(width);
+    part->drop_spikes(width, true);
   }
 
   polys_t offending = crossing_holes(*part, holes, joinery_holes);
@@ -107,7 +111,7 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
     }
     if (!as_polygons) {
       part->subtract_polygons(holes, piece_floor());
-      part->drop_spikes(width);
+      part->drop_spikes(width, true);
     }
   }
 

@@ -383,6 +383,14 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
         opened.push_back(std::move(kept));
     region = std::move(opened);
   }
+  // A slot narrower than that width on a loop (a cavity's sliver opening on
+  // the surface, two faces all but meeting) is a slit of no width out and
+  // back, whose end is a few corners a hair apart: no cutter cuts it.
+  polys_t kept;
+  for (const poly_t& loop : region)
+    if (poly_t clean = without_spikes(loop, slit); clean.size() >= 3)
+      kept.push_back(std::move(clean));
+  region = std::move(kept);
   return true;
 }
 

@@ -47,7 +47,9 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // together with the material narrower than it nearby, so that the hole opens
 // into the loop it meets, and the spikes of no width that leaves go; loops of
 // different parts meeting (a region on another's corner, an island on its
-// hole's side) are left as they are. A section whose loops enclose a
+// hole's side) are left as they are. Last, every loop goes without its
+// spikes of that width (without_spikes): a slot of the surface narrower than
+// it is a slit out and back. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
 // clockwise loop that no other loop winds around (an inside-out piece on its
 // own) is turned alone. Cuts that do not join up are joined again, end to

@@ -77,5 +77,16 @@ TEST(TurnBacks, ASpikeOfNoWidthLeavesTheLoop)
   EXPECT_EQ(without_turn_backs(square(0, 0, 1, 1), 1e-6), square(0, 0, 1, 1));
 }
 
+TEST(TurnBacks, ASlitAHairWideLeavesTheLoopAndAnyOtherLoopStaysAsItIs)
+{
+  // The square's right side with a slot 3 wide, its end two corners a hair
+  // apart; and corners closer than the width that turn back nowhere.
+  const poly_t slit = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 1 + 2e-7}, {4, 1 + 2e-7}, {4, 2}, {0, 2}};
+  EXPECT_EQ(without_spikes(slit, 1e-6), (poly_t{{0, 0}, {4, 0}, {4, 1}, {4, 1 + 2e-7}, {4, 2}, {0, 2}}));
+  const poly_t close = {{0, 0}, {1, 0}, {1 + 1e-7, 0}, {1, 1}, {0, 1}};
+  EXPECT_EQ(without_spikes(close, 1e-6), close);
+  EXPECT_EQ(without_spikes(poly_t{{0, 0}, {1, 0}, {1, 1e-7}}, 1e-6), poly_t{});
+}
+
 }  // namespace
 }  // namespace kerfwork

@@ -318,5 +318,40 @@ TEST(PartPrint, LabelsAreRedStrokesCentredOnThePoint)
   EXPECT_NEAR(turned.center().y(), 7, 0.2);
 }
 
+// A loop that turns back along itself reaches no plotter, whichever kind of
+// line it is drawn as; a dash (a loop a hair wide, drawn as two points), a
+// slit by design, is drawn.
+TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
+{
+  const poly_t spiked = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {4, 1 + 1e-9}, {4, 2}, {0, 2}};
+  const struct {
+    const char* what;
+    poly_t outline, hole;
+    double gap;
+    bool drawn;
+  } cases[] = {
+    {"an outline with a spike", spiked, {}, 0, false},
+    {"an outline with a spike, cut with holding gaps", spiked, {}, 0.2, false},
+    {"a hole of a spike out and back", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {2, 1}}, 0, false},
+    {"a dash", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1 + 1e-9}, {1, 1 + 1e-9}}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    part_t part(0.5, 0);
+    part.install_polygon(c.outline, blue, c.gap);
+    if (!c.hole.empty())
+      part.install_polygon(c.hole, green, 0);
+    recording_plotter plotter;
+    if (c.drawn) {
+      part.print_at(plotter, {0, 0}, 30, 1, all_colors);
+      EXPECT_EQ(plotter.paths.size(), 2u);
+    } else {
+      EXPECT_THROW(part.print_at(plotter, {0, 0}, 30, 1, all_colors), data_error);
+      EXPECT_TRUE(plotter.paths.empty());
+    }
+    EXPECT_EQ(count(plotter.calls, "push"), count(plotter.calls, "pop"));
+  }
+}
+
 }  // namespace
 }  // namespace kerfwork

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace kerfwork::test {
 namespace {
@@ -170,15 +171,20 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
     EXPECT_EQ(corners, 4);
   }
   // A dash of no width through the outline, as the perforations notch it,
-  // whether the kind cuts its holes or keeps them as polygons.
-  for (const bool as_polygons : {false, true}) {
+  // whether the kind cuts its holes or keeps them as polygons; and one whose
+  // end the Booleans leave two corners a hair apart, closer than the plans
+  // print apart (a slit drawn out and back).
+  const poly_t hair = {{0, 0}, {6, 0}, {6, 6}, {3 + 1e-6, 6}, {3 + 1e-6, 3}, {3 - 1e-6, 3}, {3 - 1e-6, 6}, {0, 6}};
+  for (const auto& [as_polygons, dash] : {std::pair{false, cases[0].outline}, std::pair{true, cases[0].outline},
+                                          std::pair{false, hair}, std::pair{true, hair}}) {
     SCOPED_TRACE(as_polygons ? "a notched dash, holes as polygons" : "a notched dash, holes cut");
+    SCOPED_TRACE(dash.size());
     notching_joinery_t j{fx.set->mesh, fx.props};
     j.bind_panel_set(fx.set, false);
     j.as_polygons = as_polygons;
     for (const vec_t<2>& p : poly_t{{0, 0}, {6, 0}, {6, 6}, {0, 6}})
       j.outline.push_back(fx.centre + p - vec_t<2>(3, 3));
-    for (const vec_t<2>& p : cases[0].outline)
+    for (const vec_t<2>& p : dash)
       j.notched.push_back(fx.centre + p - vec_t<2>(3, 3));
     j.extra = {square_at(fx.centre + vec_t<2>(1.5, -1.5), 0.25)};
     fx.props->set<bool>("perforate", true);
@@ -186,7 +192,9 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
     fx.props->set<bool>("perforate", false);
     ASSERT_GE(part->polygons.size(), 1u);
     EXPECT_FALSE(poly_self_intersects(part->polygons[0]));
-    EXPECT_EQ(part->polygons[0].size(), 5u);  // the square and the corner the spike left, once
+    // The square and the corner the spike left, once (the hair's two sides
+    // leave two, a hair apart).
+    EXPECT_EQ(part->polygons[0].size(), dash == hair ? 6u : 5u);
     // The Booleans round to 1e-8.
     EXPECT_NEAR(signed_poly_area(part->polygons[0]), 36, 1e-6);
     EXPECT_NEAR(signed_area(part->polygons), 35.75, 1e-6);  // less the hole

@@ -9,6 +9,7 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/slicer/slicer.h"
 #include "kerfwork/slicer/tests/slicer_test_support.h"
 #include "testing/source_tree.h"
@@ -288,6 +289,29 @@ TEST(CrossSection, ASliverOfNoWidthIsNoHole)
     if (c.holes) {
       EXPECT_NEAR(signed_poly_area(region[1]), -2 * c.h, 1e-7);
     }
+  }
+}
+
+// A slot of a cavity narrower than a millionth of the mesh's diagonal (here
+// 1.7e-5), opening on the box's side, leaves the outline with a slit of no
+// width out and back, its end a few corners across: it cuts nothing apart,
+// and the section's loop comes without it; a slot wider than that stays.
+TEST(CrossSection, ASlotOfNoWidthOnTheOutlineLeavesNoSpike)
+{
+  const struct {
+    double h;
+    bool slot;
+  } cases[] = {{1e-6, false}, {3e-6, false}, {1e-5, false}, {2e-4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    const tree_fixture mesh(joined(box_triangles({0, 0, 0}, {10, 10, 10}),
+                                   turned(box_triangles({3, 3, 2}, {10, 3 + c.h, 8}))));
+    polys_t region;
+    ASSERT_TRUE(cross_section(mesh.tree, {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, region));
+    ASSERT_EQ(region.size(), 1u);
+    EXPECT_NEAR(signed_poly_area(region[0]), c.slot ? 100 - 7 * c.h : 100, 1e-6);
+    EXPECT_EQ(without_turn_backs(region[0], 1e-5).size(), region[0].size());
+    EXPECT_EQ(inside_polygons(region, {9, 3 + c.h / 2}), !c.slot);
   }
 }
 
