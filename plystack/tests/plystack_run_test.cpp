@@ -617,17 +617,16 @@ TEST_F(PlystackRun, EveryPartIsLabelledOrNamedOnceOnStandardError)
 
 // Notch numbers are the assembly instructions of interlocked parts: those
 // with no room beside their notch are counted on one line naming their parts,
-// and the run is an error under --strict. The torus in ten slices leaves one
-// off, in thirty five.
+// and the run is an error under --strict. The torus in thirty slices leaves
+// thirteen off (in ten, the part that left one off is parted at its neck).
 TEST_F(PlystackRun, NotchNumbersLeftOffAreCountedWithTheirParts)
 {
   const struct {
     const char* slices;
     std::string line;
   } table[] = {
-    {"10", "plystack: 1 notch number has no room beside its notch and is left off, on part Y-8-1\n"},
-    {"30", "plystack: 15 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
-           "Y-2, Y-6, Y-23-1, Y-25, Y-29\n"},
+    {"30", "plystack: 13 notch numbers have no room beside their notch and are left off, on parts Z-1-1, Z-8-1, "
+           "Y-2, Y-6, Y-25, Y-29\n"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.slices);
@@ -672,15 +671,15 @@ TEST_F(PlystackRun, EngineLinesReachStandardErrorOnlyWithVerbose)
 }
 
 // A part's own errors tell where, on which sheet, in the run's unit, and
-// with whom: ten interlocked slices of the torus, where two pairs would need
+// with whom: thirty interlocked slices of the torus, where pairs would need
 // a notch into a ring's hole, in inches and in millimetres.
 TEST_F(PlystackRun, PartErrorsNameThePartnerAndThePlaceOnTheSheet)
 {
   std::vector<std::string> places[2];
   for (int mm = 0; mm < 2; ++mm) {
-    const Outcome r = mm ? run({"--units", "mm", "--size", "203.2", "--interlocked", "--slices", "10", "--stock",
-                                "762,508,6.35", torus.string()})
-                         : run({"--interlocked", "--slices", "10", "--stock", "30,20,0.25", torus.string()});
+    const Outcome r = mm ? run({"--units", "mm", "--size", "203.2", "--interlocked", "--slices", "30", "--stock",
+                                "1016,762,6.35", torus.string()})
+                         : run({"--interlocked", "--slices", "30", "--stock", "40,30,0.25", torus.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = partErrors(r.err);
     ASSERT_FALSE(lines.empty()) << r.err;
@@ -692,7 +691,7 @@ TEST_F(PlystackRun, PartErrorsNameThePartnerAndThePlaceOnTheSheet)
       double x = 0, y = 0;
       ASSERT_EQ(std::sscanf(line.c_str() + near, " near (%lf, %lf)", &x, &y), 2) << line;
       // On the sheet, in the run's unit.
-      const double width = mm ? 762 : 30, height = mm ? 508 : 20;
+      const double width = mm ? 1016 : 40, height = mm ? 762 : 30;
       EXPECT_GT(x, 0) << line;
       EXPECT_LT(x, width) << line;
       EXPECT_GT(y, 0) << line;
