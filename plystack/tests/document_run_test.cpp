@@ -54,6 +54,21 @@ void writeBytes(const fs::path& path, const Bytes& bytes)
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The document `bytes` run for a plan: refused with the document error
+// `said` (its words as standard error holds them), no stage computed from
+// it, and no plan written.
+void expectRefusedWithoutPlans(const PlystackDocumentRun& test, const Bytes& bytes, const std::string& said)
+{
+  const fs::path document = test.folder / "document.plyk";
+  writeBytes(document, bytes);
+  const Outcome r = test.run({"--dxf", "p.dxf", document.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("plystack: document error: " + said), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("lines_to_polygons"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(test.folder / "p.dxf") || fs::exists(test.folder / "p-0.dxf"));
+}
+
 // The items of a packet file that the damage below aims at, found by walking
 // the file's tagged stream: the type table, the packets with their types and
 // ids, and the references and integers with the packet that holds them.
@@ -447,18 +462,12 @@ TEST_F(PlystackDocumentRun, DocumentsAreRefusedWhatTheCommandLineRefuses)
       {"tick radius -1", withDouble(withMode(4), tickRadius, -1),
        "the document's tick radius is -1, not a number of 0 or more, so the panels cannot be computed"},
   };
-  const fs::path document = folder / "document.plyk";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    writeBytes(document, c.bytes);
-    const Outcome r = run({"--dxf", "p.dxf", document.string()});
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("plystack: document error: " + c.named), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("lines_to_polygons"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(folder / "p.dxf") || fs::exists(folder / "p-0.dxf"));
+    expectRefusedWithoutPlans(*this, c.bytes, c.named);
   }
   // Mended, the document is sliced and its plans (two sheets) written.
+  const fs::path document = folder / "document.plyk";
   writeBytes(document, withDouble(sound, kerf, 2));
   const Outcome r = run({"--dxf", "p.dxf", document.string()});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -518,17 +527,11 @@ TEST_F(PlystackDocumentRun, EveryValueOfADocumentIsCheckedAsTheCommandLineChecks
        "the document's model transform is singular (it flattens the model), not an invertible transform, so the "
        "prepared mesh cannot be computed"},
   };
-  const fs::path document = folder / "document.plyk";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    writeBytes(document, c.bytes);
-    const Outcome r = run({"--dxf", "p.dxf", document.string()});
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("plystack: document error: " + c.named + "\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("lines_to_polygons"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("plystack: no sheets to print\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(folder / "p.dxf") || fs::exists(folder / "p-0.dxf"));
+    expectRefusedWithoutPlans(*this, c.bytes, c.named + "\n");
   }
+  const fs::path document = folder / "document.plyk";
 
   // A material the material file does not name: the plans do not depend on
   // it and are written; the OBJ export it would dress is refused, and
