@@ -174,13 +174,16 @@ private:
     fail("a number on the page " + std::string(pagePath_.asUTF8()) + " is not finite");
   }
 
-  // An open page file is closed; a temporary one (never archived) removed.
+  // An open page file is closed; a temporary one (never archived) removed,
+  // and so is a page still under way: its drawing stopped part way, and a
+  // plan cut short is no plan.
   void closePageFile()
   {
     Base::set_file(nullptr);
+    const bool underWay = file_ != nullptr;
     if (file_)
       std::fclose(std::exchange(file_, nullptr));
-    if (temporary_ && !pagePath_.isEmpty())
+    if ((temporary_ || underWay) && !pagePath_.isEmpty())
       zeOS::fileDelete(pagePath_);
     temporary_ = false;
   }

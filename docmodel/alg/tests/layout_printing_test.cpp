@@ -350,6 +350,33 @@ TEST_F(LayoutPrintingTest, APageWithANumberThatIsNotFiniteIsRefusedAndNotKept)
   EXPECT_TRUE(filesIn(out()).empty());
 }
 
+// A part that fails while its page is drawn (here an outline that turns back
+// along itself, which no plotter takes) fails the print, and the page under
+// way is not kept half written, in every format, zipped or not, on the first
+// sheet or a later one.
+TEST_F(LayoutPrintingTest, APageThatFailsWhileDrawnIsNotKept)
+{
+  const kerfwork::poly_t spiked = {{3, 5}, {7, 5}, {7, 6}, {4, 6}, {7, 6 + 1e-9}, {7, 7}, {3, 7}};
+  for (const int bad : {0, 2}) {
+    voDMD::LayoutSheets sheets(3);
+    for (int i = 0; i < 3; ++i)
+      sheets[i].emplace_back(vec_t<2>(1, 1), 0.0,
+                             i == bad ? kerfwork::test::polygon_part("s", {spiked})
+                                      : kerfwork::test::rectangle_part("r" + std::to_string(i), 2, 1),
+                             kerfwork::polys_t{});
+    setSheets(std::move(sheets));
+    for (const std::string format : {"eps", "dxf"})
+      for (const char* name : {"plan", "plan.zip"}) {
+        SCOPED_TRACE(format + " " + name + " sheet " + std::to_string(bad));
+        EXPECT_FALSE(print(format, out() / name, std::string(name) == "plan.zip"));
+        for (const std::string& file : filesIn(out()))
+          EXPECT_EQ(file.find("-" + std::to_string(bad) + "."), std::string::npos) << file;
+        EXPECT_TRUE(filesIn(tmp()).empty());
+        fs::remove_all(out());
+      }
+  }
+}
+
 TEST_F(LayoutPrintingTest, PdfHasOnePagePerSheetOfTheStockSize)
 {
   if (!toolInstalled("qpdf") || !toolInstalled("pdfinfo"))
