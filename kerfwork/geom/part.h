@@ -121,8 +121,9 @@ public:
                 const std::vector<vec_t<3>>& filter) const;
 
   // A piece of an outline as print_at draws it: without points nearer than
-  // min_point_spacing to the one kept before, or than a millionth of the
-  // box's larger side (at least 1.5e-6, so that no two print alike to the
+  // min_point_spacing to the one kept before, or than a thousandth of a
+  // millimetre (a dot, which no cutter tells from a point) or a millionth of
+  // the box's larger side (at least 1.5e-6, so that no two print alike to the
   // plans' six decimals) when that is more, nor the last one kept before the
   // piece's end when it lies within that distance of the end (the end is
   // always drawn), and empty (nothing drawn) when every point lies within

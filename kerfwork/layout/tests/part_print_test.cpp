@@ -153,6 +153,38 @@ TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
   EXPECT_TRUE(part.thinned({{5, 5}, {5 + 4e-7, 5}, {5, 5}}).empty());
 }
 
+// A post 0.6 across through which the mesh runs a hole 5 micrometres across,
+// its 48 points in pairs a few millionths of an inch apart: the hole is drawn,
+// but no step of it, nor of any loop, is shorter than a thousandth of a
+// millimetre (a dot, which no cutter tells from a point), and a hole smaller
+// than a dot is not drawn; with or without a least spacing, turned or not.
+TEST(PartPrint, NoCutStepIsShorterThanADot)
+{
+  const double dot = 1e-3 / 25.4, radius = 2.5e-3 / 25.4;
+  poly_t post, pinhole, speck;
+  for (int k = 0; k < 48; ++k) {
+    const double a = 2 * M_PI * (k / 2 + (k % 2) * 0.2) / 24;
+    post.push_back(vec_t<2>(0.3 + 0.3 * std::cos(a), 0.3 + 0.3 * std::sin(a)));
+    pinhole.push_back(vec_t<2>(0.3 + radius * std::cos(-a), 0.3 + radius * std::sin(-a)));
+    speck.push_back(vec_t<2>(0.1 + 0.3 * dot * std::cos(-a), 0.3 + 0.3 * dot * std::sin(-a)));
+  }
+  for (const double spacing : {0.0, 0.002})
+    for (const double angle : {0.0, 30.0}) {
+      SCOPED_TRACE(testing::Message() << spacing << " " << angle);
+      part_t part(3, spacing);
+      part.install_polygon(post, blue, 0);
+      part.install_polygon(pinhole, green, 0);
+      part.install_polygon(speck, green, 0);
+      recording_plotter plotter;
+      part.print_at(plotter, {0, 0}, angle, 72, all_colors);
+      ASSERT_EQ(plotter.paths.size(), 2u);
+      EXPECT_GE(plotter.paths[1].points.size(), 6u);  // the pinhole, a loop
+      for (const test::recorded_path& path : plotter.paths)
+        for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
+          EXPECT_GE(length(path.points[i + 1] - path.points[i]), 72 * dot * (1 - 1e-9)) << i;
+    }
+}
+
 // Label strokes a few millionths of an inch long (a stroke cut short by the
 // material, a glyph of a text sized to nothing) are dots on any plan, though
 // on the 4 x 2 plate they are longer than a millionth of it: neither such a
