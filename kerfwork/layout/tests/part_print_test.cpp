@@ -352,10 +352,13 @@ TEST(PartPrint, LabelsAreRedStrokesCentredOnThePoint)
 
 // A loop that turns back along itself reaches no plotter, whichever kind of
 // line it is drawn as; a dash (a loop a hair wide, drawn as two points), a
-// slit by design, is drawn.
+// slit by design, is drawn. So is a loop whose only turn-back is a corner a
+// tenth of a micrometre aside, under a dot (the joinery leaves one where two
+// of its points all but coincide): on the plans it is one corner.
 TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
 {
   const poly_t spiked = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {4, 1 + 1e-9}, {4, 2}, {0, 2}};
+  const poly_t hair = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2 - 4.4e-6, 2 + 1.2e-6}, {2.5, 1.7}, {0, 2}};
   const struct {
     const char* what;
     poly_t outline, hole;
@@ -366,6 +369,7 @@ TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
     {"an outline with a spike, cut with holding gaps", spiked, {}, 0.2, false},
     {"a hole of a spike out and back", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {2, 1}}, 0, false},
     {"a dash", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1 + 1e-9}, {1, 1 + 1e-9}}, 0, true},
+    {"an outline with a corner a hair aside", hair, {}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +380,7 @@ TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
     recording_plotter plotter;
     if (c.drawn) {
       part.print_at(plotter, {0, 0}, 30, 1, all_colors);
-      EXPECT_EQ(plotter.paths.size(), 2u);
+      EXPECT_EQ(plotter.paths.size(), c.hole.empty() ? 1u : 2u);
     } else {
       EXPECT_THROW(part.print_at(plotter, {0, 0}, 30, 1, all_colors), data_error);
       EXPECT_TRUE(plotter.paths.empty());
