@@ -129,8 +129,8 @@ public:
   // always drawn), and empty (nothing drawn) when every point lies within
   // that distance of the first; but when dropping the points
   // min_point_spacing asks for makes the piece cross itself (taken as
-  // closed) and keeping them does not, or carries its cut across a label
-  // point, only the nearer ones go.
+  // closed) and keeping them does not, carries its cut across a label point,
+  // or leaves a closed piece its first point alone, only the nearer ones go.
   // Costs two self-crossing tests and a test of the label points near each
   // stretch thinned when min_point_spacing drops more.
   poly_t thinned(const poly_t& piece) const;
@@ -245,6 +245,13 @@ double best_rotation(poly_t poly);
 // the first and last points always stay (one point comes back twice). Needs a
 // point ("poly.size()").
 poly_t thin_poly(const poly_t& poly, double distance);
+
+// A thousandth of a millimetre, in inches (the engine's length): a cut or a
+// label stroke, or a step of one, shorter than this marks a dot on any plan,
+// whatever digits it prints, and two sides of a loop nearer than this are one
+// line to a cutter. The stroke font's strokes and the lines cut to a part's
+// material are all far longer.
+constexpr double dot_length = 1e-3 / 25.4;
 
 // The distance within which two points of a part in `box` are one point on
 // the plans (part_print.cpp): a millionth of the box's larger side, and at

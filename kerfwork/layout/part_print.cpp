@@ -53,12 +53,6 @@ bool crosses_itself(poly_t piece)
   return poly_self_intersects(piece);
 }
 
-// A cut or a label stroke, or a step of one, shorter than this (inches: a
-// thousandth of a millimetre) marks a dot, whatever digits the plans print:
-// it has no length and is not drawn. The stroke font's strokes and the lines
-// cut to a part's material are all far longer.
-constexpr double dot_length = 1e-3 / 25.4;
-
 // The least distance between two points drawn one after the other on a part
 // in `box`: a dot, or more where they would print alike (same_point).
 double drawn_dot(const box_t<2>& box) { return std::max(same_point(box), dot_length); }
@@ -194,6 +188,10 @@ poly_t part_t::thinned(const poly_t& piece) const
   // cut out and back or wound the other way).
   poly_t coarse = thin_to(piece, min_point_spacing, dot);
   if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  // A loop all within the spacing of its first point thins to that point,
+  // which would print as a cut of no length: it keeps its points a dot apart.
+  if (coarse.size() <= 2 && length_squared(coarse.front() - coarse.back()) < dot * dot)
     return fine;
   // Labels were placed against the part's own outline, clear of it: a corner
   // cut short must not leave one across the cut.
