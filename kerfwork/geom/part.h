@@ -260,6 +260,14 @@ constexpr double dot_length = 1e-3 / 25.4;
 // itself.
 double same_point(const box_t<2>& box);
 
+// The width within which two sides of a loop of a part in `box` are one
+// line on the plans however the layouts turn the part: a dot, or the
+// same_point of the box turned any way (a millionth of its diagonal, which
+// no side of a turned box exceeds) where that is more. A step that drops the
+// spikes of no width of a part's loops drops those within this width, so that
+// no turn leaves one that print_at refuses as turning back along itself.
+double line_width_on_plans(const box_t<2>& box);
+
 // The closed polygon cut into open polylines: `spacing` of cut, then `gap`
 // left standing, and so on, walking from the last point along the closing
 // edge first. Gap 0 gives the closed polygon (first point repeated); an empty

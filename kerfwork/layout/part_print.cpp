@@ -163,6 +163,8 @@ poly_t unthinned(const poly_t& piece, double same)
 // coordinate) would print alike, an edge of no length.
 double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
 
+double line_width_on_plans(const box_t<2>& box) { return std::max(1e-6 * length(box.dims()), dot_length); }
+
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
 {
   const std::size_t first = labels.size();
