@@ -121,15 +121,16 @@ public:
                 const std::vector<vec_t<3>>& filter) const;
 
   // A piece of an outline as print_at draws it: without points nearer than
-  // min_point_spacing to the one kept before, or than a millionth of the
-  // box's larger side (at least 1.5e-6, so that no two print alike to the
+  // min_point_spacing to the one kept before, or than a thousandth of a
+  // millimetre (a dot, which no cutter tells from a point) or a millionth of
+  // the box's larger side (at least 1.5e-6, so that no two print alike to the
   // plans' six decimals) when that is more, nor the last one kept before the
   // piece's end when it lies within that distance of the end (the end is
   // always drawn), and empty (nothing drawn) when every point lies within
   // that distance of the first; but when dropping the points
   // min_point_spacing asks for makes the piece cross itself (taken as
-  // closed) and keeping them does not, or carries its cut across a label
-  // point, only the nearer ones go.
+  // closed) and keeping them does not, carries its cut across a label point,
+  // or leaves a closed piece its first point alone, only the nearer ones go.
   // Costs two self-crossing tests and a test of the label points near each
   // stretch thinned when min_point_spacing drops more.
   poly_t thinned(const poly_t& piece) const;
@@ -245,12 +246,27 @@ double best_rotation(poly_t poly);
 // point ("poly.size()").
 poly_t thin_poly(const poly_t& poly, double distance);
 
+// A thousandth of a millimetre, in inches (the engine's length): a cut or a
+// label stroke, or a step of one, shorter than this marks a dot on any plan,
+// whatever digits it prints, and two sides of a loop nearer than this are one
+// line to a cutter. The stroke font's strokes and the lines cut to a part's
+// material are all far longer.
+constexpr double dot_length = 1e-3 / 25.4;
+
 // The distance within which two points of a part in `box` are one point on
 // the plans (part_print.cpp): a millionth of the box's larger side, and at
 // least a millionth and a half of an inch, the plans' last digits. A loop
 // with a slot or a spike narrower than this is drawn turning back along
 // itself.
 double same_point(const box_t<2>& box);
+
+// The width within which two sides of a loop of a part in `box` are one
+// line on the plans however the layouts turn the part: a dot, or the
+// same_point of the box turned any way (a millionth of its diagonal, which
+// no side of a turned box exceeds) where that is more. A step that drops the
+// spikes of no width of a part's loops drops those within this width, so that
+// no turn leaves one that print_at refuses as turning back along itself.
+double line_width_on_plans(const box_t<2>& box);
 
 // The closed polygon cut into open polylines: `spacing` of cut, then `gap`
 // left standing, and so on, walking from the last point along the closing

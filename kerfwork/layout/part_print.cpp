@@ -53,11 +53,9 @@ bool crosses_itself(poly_t piece)
   return poly_self_intersects(piece);
 }
 
-// A label stroke, or a step of one, shorter than this (inches: a
-// thousandth of a millimetre) marks a dot, whatever digits the plans print:
-// it has no length and is not drawn. The stroke font's strokes and the lines
-// cut to a part's material are all far longer.
-constexpr double dot_length = 1e-3 / 25.4;
+// The least distance between two points drawn one after the other on a part
+// in `box`: a dot, or more where they would print alike (same_point).
+double drawn_dot(const box_t<2>& box) { return std::max(same_point(box), dot_length); }
 
 // The loops (by polygon) whose drawn pieces cross or touch those of another
 // loop, both within `same` of each other counting as touching.
@@ -165,6 +163,8 @@ poly_t unthinned(const poly_t& piece, double same)
 // coordinate) would print alike, an edge of no length.
 double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
 
+double line_width_on_plans(const box_t<2>& box) { return std::max(1e-6 * length(box.dims()), dot_length); }
+
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
 {
   const std::size_t first = labels.size();
@@ -175,20 +175,25 @@ void part_t::add_label(const std::string& text, double x, double y, double size,
 poly_t part_t::thinned(const poly_t& piece) const
 {
   // Points a millionth of the part's size apart are one point: printed to the
-  // plotters' digits (same_point), and a piece within that distance of its
-  // first point is a point: no cut.
-  const double same = same_point(box);
-  poly_t fine = unthinned(piece, same);
+  // plotters' digits (same_point); so are points a dot apart, which no cutter
+  // tells apart; and a piece within that distance of its first point is a
+  // point: no cut.
+  const double dot = drawn_dot(box);
+  poly_t fine = unthinned(piece, dot);
   if (fine.empty())
     return {};
-  if (min_point_spacing <= same)
+  if (min_point_spacing <= dot)
     return fine;
   // Thinning cuts corners; where that crosses the outline (a corner by a
   // narrow place), the piece keeps its points. So does a closed loop that
   // thinning would flatten (a sliver narrower than the spacing, left a slit
   // cut out and back or wound the other way).
-  poly_t coarse = thin_to(piece, min_point_spacing, same);
+  poly_t coarse = thin_to(piece, min_point_spacing, dot);
   if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  // A loop all within the spacing of its first point thins to that point,
+  // which would print as a cut of no length: it keeps its points a dot apart.
+  if (coarse.size() <= 2 && length_squared(coarse.front() - coarse.back()) < dot * dot)
     return fine;
   // Labels were placed against the part's own outline, clear of it: a corner
   // cut short must not leave one across the cut.
@@ -197,7 +202,7 @@ poly_t part_t::thinned(const poly_t& piece) const
   if (piece.size() > 3 && piece.front() == piece.back()) {
     const double before = signed_poly_area(fine), after = signed_poly_area(coarse);
     const vec_t<2> size = bounding_box(polys_t{fine}).dims();
-    const bool encloses = std::abs(before) > same * std::max(size.x(), size.y());
+    const bool encloses = std::abs(before) > same_point(box) * std::max(size.x(), size.y());
     if (encloses && ((before > 0) != (after > 0) || std::abs(after) < 0.5 * std::abs(before)))
       return fine;
   }
@@ -227,7 +232,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     // loop then meets another (an outline drawn across a hole a hair inside
     // it) the loops that were thinned keep their points, until none meet
     // that did not meet before.
-    const double same = same_point(box);
+    const double same = same_point(box), dot = drawn_dot(box);
     std::vector<polys_t> pieces(polygons.size()), lines(polygons.size());
     std::vector<bool> shown(polygons.size(), false), fine(polygons.size(), true);
     for (std::size_t i = 0; i < polygons.size(); ++i) {
@@ -236,7 +241,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
       pieces[i] = gap_polygon(polygons[i], gap_spacing, gaps[i]);
       for (const poly_t& piece : pieces[i]) {
         lines[i].push_back(thinned(piece));
-        fine[i] = fine[i] && lines[i].back() == unthinned(piece, same);
+        fine[i] = fine[i] && lines[i].back() == unthinned(piece, dot);
       }
     }
     for (bool changed = !std::all_of(fine.begin(), fine.end(), [](bool f) { return f; }); changed;) {
@@ -245,7 +250,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
       for (std::size_t i = 0; i < polygons.size(); ++i)
         if (meeting[i] && !fine[i]) {
           for (std::size_t k = 0; k < pieces[i].size(); ++k)
-            lines[i][k] = unthinned(pieces[i][k], same);
+            lines[i][k] = unthinned(pieces[i][k], dot);
           fine[i] = changed = true;
         }
     }
@@ -271,7 +276,7 @@ void part_t::print_at(plotter_t& plotter, const vec_t<2>& offset, double angle, 
     // is not drawn.
     if (with_labels)
       for (std::size_t j = 0; j < labels.size(); ++j) {
-        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], std::max(same, dot_length));
+        const poly_t stroke = labels[j].empty() ? poly_t() : unthinned(labels[j], dot);
         if (stroke.size() < 2)
           continue;
         plotter.set_color(label_colors[j]);

@@ -71,11 +71,12 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // The unfolding rounds as the mesh's coordinates do: on a small panel of a
   // large mesh a slit's two sides land farther apart than a millionth of the
   // panel.
-  // And the plans draw points nearer than same_point as one: a slot that
+  // And the plans draw points nearer than same_point as one, however the
+  // layouts turn the part, and sides a dot apart as one line: a slot that
   // narrow (a dash's notch, whose end the Boolean operations leave two
   // corners a hair apart) is drawn as a spike, so the spikes go at that
   // width too, with their close points taken as one (without_spikes).
-  const double width = std::max({spike_width(border), hair_of(*panel), same_point(bounding_box(border))});
+  const double width = std::max({spike_width(border), hair_of(*panel), line_width_on_plans(bounding_box(border))});
   part->install_polygon(without_spikes(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));
   // An outline too short to install has nothing to cross.

@@ -359,8 +359,10 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
   const polys_t loops = section_loops(tree, point, normal, x_axis, y_axis);
   if (loops.empty())
     return false;
-  const double slit = slit_width(tree);
-  region = without_loops_of_no_area(polygon_union(loops), slit);
+  // Sides nearer than a dot are one line on the plans and to any cutter,
+  // however large the mesh: a loop or a slot that narrow is a slit too.
+  const double slit = slit_width(tree), line = std::max(slit, dot_length);
+  region = without_loops_of_no_area(polygon_union(loops), line);
   // Cutting through may leave another meeting beside the first (along a
   // stretch where two loops all but touch), and opening one may bring loops
   // elsewhere together (a ball of a bearing joined to its race leaves a new
@@ -383,12 +385,12 @@ bool cross_section(const triangle_tree_t& tree, const vec_t<3>& point, const vec
         opened.push_back(std::move(kept));
     region = std::move(opened);
   }
-  // A slot narrower than that width on a loop (a cavity's sliver opening on
-  // the surface, two faces all but meeting) is a slit of no width out and
-  // back, whose end is a few corners a hair apart: no cutter cuts it.
+  // A slot narrower than a dot, or that width, on a loop (a cavity's sliver
+  // opening on the surface, two faces all but meeting) is a slit of no width
+  // out and back, whose end is a few corners a hair apart: no cutter cuts it.
   polys_t kept;
   for (const poly_t& loop : region)
-    if (poly_t clean = without_spikes(loop, slit); clean.size() >= 3)
+    if (poly_t clean = without_spikes(loop, line); clean.size() >= 3)
       kept.push_back(std::move(clean));
   region = std::move(kept);
   return true;

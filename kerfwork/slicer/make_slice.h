@@ -33,10 +33,12 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // loops wind positively: outer boundaries counter-clockwise, holes clockwise
 // (polygon_union). Where the lobes of a self-intersecting mesh overlap they
 // unite; a hole inside a lobe stays a hole. The region's loops of no area
-// within a millionth of the diagonal of the mesh's box are left out
-// (without_loops_of_no_area): a sliver whose sides lie that close (two sheets
-// of the surface all but meeting, as a repaired mesh may leave them) is a cut
-// of no width, out and back, and cuts nothing; every other loop stays whole.
+// within a millionth of the diagonal of the mesh's box, or within a dot
+// (dot_length: the mesh in inches, as the engine holds it) where that is
+// more, are left out (without_loops_of_no_area): a sliver whose sides lie
+// that close (two sheets of the surface all but meeting, as a repaired mesh
+// may leave them) is a cut of no width, out and back, one line on the plans,
+// and cuts nothing; every other loop stays whole.
 // Where loops of one part meet at a point, within that width (a hole's corner
 // on its outline, on another hole or on its own side, an outline's corner on
 // its own side within a twentieth of it: bodies of an assembly touching along
@@ -48,8 +50,8 @@ inline vec_t<3> frame_column(const mat_t<3>& frame, int c) { return {frame(0, c)
 // into the loop it meets, and the spikes of no width that leaves go; loops of
 // different parts meeting (a region on another's corner, an island on its
 // hole's side) are left as they are. Last, every loop goes without its
-// spikes of that width (without_spikes): a slot of the surface narrower than
-// it is a slit out and back. A section whose loops enclose a
+// spikes of that width, or of a dot where that is more (without_spikes): a
+// slot of the surface narrower than it is a slit out and back. A section whose loops enclose a
 // negative net area (a mesh turned inside out) is turned as a whole, and a
 // clockwise loop that no other loop winds around (an inside-out piece on its
 // own) is turned alone. Cuts that do not join up are joined again, end to

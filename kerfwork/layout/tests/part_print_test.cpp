@@ -153,6 +153,45 @@ TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
   EXPECT_TRUE(part.thinned({{5, 5}, {5 + 4e-7, 5}, {5, 5}}).empty());
 }
 
+// A post 0.6 across through which the mesh runs a hole 5 micrometres across,
+// its 48 points in pairs a few millionths of an inch apart: the hole is drawn,
+// but no step of it, nor of any loop, is shorter than a thousandth of a
+// millimetre (a dot, which no cutter tells from a point), and a hole smaller
+// than a dot is not drawn; with or without a least spacing, turned or not. A
+// sliver of a hole 5 micrometres long and half of one wide (as a section of
+// a real mesh left one), all within the spacing of its first point, is drawn
+// out and back, not as a point.
+TEST(PartPrint, NoCutStepIsShorterThanADot)
+{
+  const double dot = 1e-3 / 25.4, radius = 2.5e-3 / 25.4;
+  const vec_t<2> tip(0.45, 0.3);
+  const poly_t sliver = {tip, tip + vec_t<2>(-2.0585e-5, -2.0886e-4), tip + vec_t<2>(-2.0494e-5, -7.6866e-6)};
+  poly_t post, pinhole, speck;
+  for (int k = 0; k < 48; ++k) {
+    const double a = 2 * M_PI * (k / 2 + (k % 2) * 0.2) / 24;
+    post.push_back(vec_t<2>(0.3 + 0.3 * std::cos(a), 0.3 + 0.3 * std::sin(a)));
+    pinhole.push_back(vec_t<2>(0.3 + radius * std::cos(-a), 0.3 + radius * std::sin(-a)));
+    speck.push_back(vec_t<2>(0.1 + 0.3 * dot * std::cos(-a), 0.3 + 0.3 * dot * std::sin(-a)));
+  }
+  for (const double spacing : {0.0, 0.002})
+    for (const double angle : {0.0, 30.0}) {
+      SCOPED_TRACE(testing::Message() << spacing << " " << angle);
+      part_t part(3, spacing);
+      part.install_polygon(post, blue, 0);
+      part.install_polygon(pinhole, green, 0);
+      part.install_polygon(speck, green, 0);
+      part.install_polygon(sliver, green, 0);
+      recording_plotter plotter;
+      part.print_at(plotter, {0, 0}, angle, 72, all_colors);
+      ASSERT_EQ(plotter.paths.size(), 3u);
+      EXPECT_GE(plotter.paths[1].points.size(), 6u);  // the pinhole, a loop
+      EXPECT_EQ(plotter.paths[2].points.size(), 3u);  // the sliver, out and back
+      for (const test::recorded_path& path : plotter.paths)
+        for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
+          EXPECT_GE(length(path.points[i + 1] - path.points[i]), 72 * dot * (1 - 1e-9)) << i;
+    }
+}
+
 // Label strokes a few millionths of an inch long (a stroke cut short by the
 // material, a glyph of a text sized to nothing) are dots on any plan, though
 // on the 4 x 2 plate they are longer than a millionth of it: neither such a
@@ -320,10 +359,13 @@ TEST(PartPrint, LabelsAreRedStrokesCentredOnThePoint)
 
 // A loop that turns back along itself reaches no plotter, whichever kind of
 // line it is drawn as; a dash (a loop a hair wide, drawn as two points), a
-// slit by design, is drawn.
+// slit by design, is drawn. So is a loop whose only turn-back is a corner a
+// tenth of a micrometre aside, under a dot (the joinery leaves one where two
+// of its points all but coincide): on the plans it is one corner.
 TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
 {
   const poly_t spiked = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {4, 1 + 1e-9}, {4, 2}, {0, 2}};
+  const poly_t hair = {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2 - 4.4e-6, 2 + 1.2e-6}, {2.5, 1.7}, {0, 2}};
   const struct {
     const char* what;
     poly_t outline, hole;
@@ -334,6 +376,7 @@ TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
     {"an outline with a spike, cut with holding gaps", spiked, {}, 0.2, false},
     {"a hole of a spike out and back", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {2, 1}}, 0, false},
     {"a dash", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1 + 1e-9}, {1, 1 + 1e-9}}, 0, true},
+    {"an outline with a corner a hair aside", hair, {}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,7 +387,7 @@ TEST(PartPrint, NoLoopTurningBackAlongItselfIsDrawn)
     recording_plotter plotter;
     if (c.drawn) {
       part.print_at(plotter, {0, 0}, 30, 1, all_colors);
-      EXPECT_EQ(plotter.paths.size(), 2u);
+      EXPECT_EQ(plotter.paths.size(), c.hole.empty() ? 1u : 2u);
     } else {
       EXPECT_THROW(part.print_at(plotter, {0, 0}, 30, 1, all_colors), data_error);
       EXPECT_TRUE(plotter.paths.empty());

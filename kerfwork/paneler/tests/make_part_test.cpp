@@ -2,14 +2,17 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/layout/sheet_print.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
+#include "testing/plot_test_support.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -603,6 +606,35 @@ TEST(MakePart, JointsInNarrowNotchesKeepClearOfTheOtherSide)
   }
   // Some were left off, and said so.
   EXPECT_GT(unfit, 0u);
+}
+
+// An outline L x 0.3 L, larger than its small mesh, with a spike from its top
+// whose return lands w aside: more than a millionth of the outline's side,
+// so the part keeps it as a notch, but within a dot (L = 13), or within a
+// millionth of the outline's diagonal (L = 130), the larger side of its box
+// once the layouts turn it by atan(0.3). Drawn so turned it would turn back
+// along itself: the spike goes, and the part is drawn, turned, without one.
+TEST(MakePart, NoTurnOfTheLayoutsLeavesASpikeOfNoWidth)
+{
+  const struct {
+    double length, aside;
+  } cases[] = {{13, 1.33e-5}, {130, 1.33e-4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const panel_set_ptr set = grid_of_squares(3, 1);
+    scripted_joinery_t j{set->mesh, joinery_props()};
+    j.bind_panel_set(set, false);
+    const double l = c.length, h = 0.3 * c.length;
+    j.outline = {{0, 0}, {l, 0}, {l, h}, {l / 2 + c.aside, h}, {l / 2, h / 2}, {l / 2, h}, {0, h}};
+    const auto part = j.make_part(set, *std::next(set->tours.begin(), 4));
+    ASSERT_EQ(part->polygons.size(), 1u);
+    part->rotate(std::atan(0.3));
+    recording_plotter plotter;
+    EXPECT_NO_THROW(part->print_at(plotter, {0, 0}, 0, 1, {blue}));
+    ASSERT_EQ(plotter.paths.size(), 1u);
+    EXPECT_EQ(turn_back_count(plotter.paths[0].points, same_point(part->box)), 0u);
+    EXPECT_NEAR(signed_poly_area(part->polygons[0]), l * h, 1e-6 * l * h);
+  }
 }
 
 }  // namespace

@@ -265,15 +265,16 @@ TEST(CrossSection, TrianglesOfNoAreaOnAnOpenMeshLeaveItsSectionsOpen)
 // A box with a cavity of the triangle (3, 3), (7, 3), (7, 3 + h) through
 // z = 2 .. 8, its walls facing into it, cut through the middle: a cavity
 // whose sides lie within a millionth of the box's diagonal of each other
-// (two sheets of the surface all but meeting, as repairs leave them) cuts
-// nothing, so the section is the box's square alone; a cavity of real width,
-// however thin, stays a hole of its area 2h.
+// (two sheets of the surface all but meeting, as repairs leave them), or
+// within a thousandth of a millimetre (a line on the plans), cuts nothing, so
+// the section is the box's square alone; a cavity of real width, however
+// thin, stays a hole of its area 2h.
 TEST(CrossSection, ASliverOfNoWidthIsNoHole)
 {
   const struct {
     double h;
     int holes;
-  } cases[] = {{1e-7, 0}, {1e-6, 0}, {2e-4, 1}, {1e-2, 1}};
+  } cases[] = {{1e-7, 0}, {1e-6, 0}, {3.5e-5, 0}, {2e-4, 1}, {1e-2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.h);
     const vec_t<2> corner[3] = {{3, 3}, {7, 3}, {7, 3 + c.h}};
@@ -293,15 +294,16 @@ TEST(CrossSection, ASliverOfNoWidthIsNoHole)
 }
 
 // A slot of a cavity narrower than a millionth of the mesh's diagonal (here
-// 1.7e-5), opening on the box's side, leaves the outline with a slit of no
-// width out and back, its end a few corners across: it cuts nothing apart,
-// and the section's loop comes without it; a slot wider than that stays.
+// 1.7e-5), or than a thousandth of a millimetre (3.9e-5 inches), opening on
+// the box's side, leaves the outline with a slit of no width out and back,
+// its end a few corners across: it cuts nothing apart, and the section's loop
+// comes without it; a slot wider than that stays.
 TEST(CrossSection, ASlotOfNoWidthOnTheOutlineLeavesNoSpike)
 {
   const struct {
     double h;
     bool slot;
-  } cases[] = {{1e-6, false}, {3e-6, false}, {1e-5, false}, {2e-4, true}};
+  } cases[] = {{1e-6, false}, {3e-6, false}, {1e-5, false}, {3e-5, false}, {2e-4, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.h);
     const tree_fixture mesh(joined(box_triangles({0, 0, 0}, {10, 10, 10}),
