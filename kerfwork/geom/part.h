@@ -128,10 +128,12 @@ public:
   // always drawn), and empty (nothing drawn) when every point lies within
   // that distance of the first; but when dropping the points
   // min_point_spacing asks for makes the piece cross itself (taken as
-  // closed) and keeping them does not, or carries its cut across a label
-  // point, only the nearer ones go.
-  // Costs two self-crossing tests and a test of the label points near each
-  // stretch thinned when min_point_spacing drops more.
+  // closed) and keeping them does not, or turn back along itself at more
+  // corners (turn_back_count within the distance above), or carries its cut
+  // across a label point, only the nearer ones go.
+  // Costs two self-crossing tests, two linear turn-back counts and a test of
+  // the label points near each stretch thinned when min_point_spacing drops
+  // more.
   poly_t thinned(const poly_t& piece) const;
 
   std::string name;
@@ -251,6 +253,12 @@ poly_t thin_poly(const poly_t& poly, double distance);
 // with a slot or a spike narrower than this is drawn turning back along
 // itself.
 double same_point(const box_t<2>& box);
+
+// The most same_point can be for a part in `box` once turned any way (as the
+// layouts turn parts): a millionth of the box's diagonal, which no side of
+// the turned part's box exceeds, and at least the plans' last digits. A loop
+// free of turn-backs within it is drawn free of them however it is turned.
+double same_point_turned(const box_t<2>& box);
 
 // The closed polygon cut into open polylines: `spacing` of cut, then `gap`
 // left standing, and so on, walking from the last point along the closing

@@ -1,4 +1,5 @@
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -6,12 +7,14 @@
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
 #include "kerfwork/paneler/tests/panel_test_support.h"
+#include "testing/plot_test_support.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <utility>
 
 namespace kerfwork::test {
@@ -206,6 +209,29 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
   const auto part = fx.j.make_part(fx.set, fx.seven);
   ASSERT_EQ(part->polygons.size(), 1u);
   EXPECT_EQ(part->polygons[0], fx.j.outline);
+}
+
+// A part is turned after it is made (to its least box, or by the layout),
+// and its plan tells points apart by the part's size as it then lies: a
+// spike left for narrower than that reaches the plotters turning back. A
+// strip along the panel's diagonal, 141 long and so 100 wide as made, with
+// a spike whose return lands 1.2e-4 aside: more than a millionth of the box
+// it is made in, less than one of the box it is turned to.
+TEST(MakePart, NoSpikeIsLeftThatTheTurnedPartPrints)
+{
+  grid_fixture_t fx;
+  const double half = 50 * std::sqrt(2.0), a = std::numbers::pi / 4;
+  const poly_t along = {{-half, -0.5}, {half, -0.5}, {half, 0.5}, {1.2e-4, 0.5}, {0, 0.2}, {0, 0.5}, {-half, 0.5}};
+  fx.j.outline.clear();
+  for (const vec_t<2>& p : along)
+    fx.j.outline.push_back(fx.centre + vec_t<2>(std::cos(a) * p.x() - std::sin(a) * p.y(),
+                                                std::sin(a) * p.x() + std::cos(a) * p.y()));
+  const auto part = fx.j.make_part(fx.set, fx.seven);
+  ASSERT_EQ(part->polygons.size(), 1u);
+  part->rotate(-a);
+  test::recording_plotter plotter;
+  EXPECT_NO_THROW(part->print_at(plotter, {0, 0}, 0, 1, all_colors));
+  EXPECT_EQ(part->polygons[0].size(), along.size() - 1);
 }
 
 TEST(MakePart, HolesThatCrossSomething)
