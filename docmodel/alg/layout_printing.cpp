@@ -201,17 +201,21 @@ private:
 
 template <class Base, class Format>
 bool printPageFiles(FabPipeline* driver, const zeString::IString& fileName, bool zip, const char* function,
-                    const char* format)
+                    const char* format, std::string* why)
 {
   voSupport::DebugPrint print(function, voSupport::DebugCode::Fabrication);
   print("fabPrintLayout %s", format);
   if (!isPrintableMode(driver) || !hasSheets(driver))
     return false;
   PageFilePlotter<Base, Format> plotter(fileName, zip);
-  const bool drawn = printLayout(driver, plotter);
+  std::string stopped;
+  const bool drawn = printLayout(driver, plotter, &stopped);
   const bool archived = plotter.finish();
   if (!plotter.error().empty())
     print("fabPrintLayout %s failed: %s", format, plotter.error().c_str());
+  // A file step that failed stopped the drawing too: it is the cause.
+  if (why && !(drawn && archived))
+    *why = plotter.error().empty() ? stopped : plotter.error();
   return drawn && archived;
 }
 
@@ -221,22 +225,29 @@ struct OutputPDF {
   // Called from inside libharu: nothing may leave it by an exception.
   static void errorHandler(HPDF_STATUS error, HPDF_STATUS detail, void* data) noexcept
   {
-    static_cast<OutputPDF*>(data)->failed = true;
+    OutputPDF& context = *static_cast<OutputPDF*>(data);
+    char text[64];
+    std::snprintf(text, sizeof text, "HPDF error(%d) detail(%d)", static_cast<int>(error), static_cast<int>(detail));
     try {
+      if (!context.failed)
+        context.error = std::string("libharu reported an error: ") + text;
       voSupport::DebugPrint print("voDMA::OutputPDF::errorHandler", voSupport::DebugCode::Fabrication);
-      print("HPDF error(%d) detail(%d)", static_cast<int>(error), static_cast<int>(detail));
+      print("%s", text);
     } catch (...) {
     }
+    context.failed = true;
   }
 
   // Throws once an error was recorded, so drawing stops and unwinds.
   void check() const
   {
     if (failed)
-      throw std::runtime_error("libharu reported an error");
+      throw std::runtime_error(error);
   }
 
   bool failed = false;
+  // The first error recorded, in words.
+  std::string error;
 };
 
 // The plotter interface on the pages of one libharu document.
@@ -390,7 +401,7 @@ std::string fabSheetTooLargeToDraw(FabPipeline* driver, double perInch, const st
          " an inch) are past the largest number; use smaller stock";
 }
 
-bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName)
+bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName, std::string* why)
 {
   voSupport::DebugPrint print("voDMA::fabPrintLayoutPDF", voSupport::DebugCode::Fabrication);
   print("fabPrintLayout pdf");
@@ -402,28 +413,36 @@ bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName)
   if (!doc)
     return false;
   PDFPlotter plotter(doc.get(), context);
-  if (!printLayout(driver, plotter) || context.failed)
+  const auto refused = [&](const std::string& reason) {
+    if (why)
+      *why = reason;
     return false;
+  };
+  std::string stopped;
+  if (!printLayout(driver, plotter, &stopped) || context.failed)
+    return refused(context.failed ? context.error : stopped);
   const zeOS::Filename path(fileName);
   std::error_code ignored;
   const bool existed = std::filesystem::exists(path.asMultibyte().asChar(), ignored);
   if (HPDF_SaveToFile(doc.get(), path.asMultibyte().asChar()) != HPDF_OK || context.failed) {
     if (!existed)
       std::remove(path.asMultibyte().asChar());
-    return false;
+    const std::string told = context.failed ? " (" + context.error + ")" : "";
+    return refused("cannot save the file " + std::string(path.asUTF8()) + told);
   }
   return true;
 }
 
-bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip)
+bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip, std::string* why)
 {
-  return printPageFiles<kerfwork::ps_plotter_t, EpsFormat>(driver, fileName, zip, "voDMA::fabPrintLayoutEPS", "eps");
+  return printPageFiles<kerfwork::ps_plotter_t, EpsFormat>(driver, fileName, zip, "voDMA::fabPrintLayoutEPS", "eps",
+                                                            why);
 }
 
-bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip)
+bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip, std::string* why)
 {
   return printPageFiles<kerfwork::dxf_plotter_t, DxfFormat>(driver, fileName, zip, "voDMA::fabPrintLayoutDXF",
-                                                             "dxf");
+                                                             "dxf", why);
 }
 
 bool fabIsMultiPageLayout(const FabPipeline* driver)
@@ -432,7 +451,7 @@ bool fabIsMultiPageLayout(const FabPipeline* driver)
   return layout && layout->getNumSheets() > 1;
 }
 
-bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter)
+bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter, std::string* why)
 {
   // A document read from a damaged file may lack either.
   if (!driver->layout() || !driver->fabParams()) return false;
@@ -451,6 +470,8 @@ bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter)
   } catch (const std::exception& e) {
     voSupport::DebugPrint print("voDMA::printLayout", voSupport::DebugCode::Fabrication);
     print("printLayout stopped: %s", e.what());
+    if (why)
+      *why = e.what();
     return false;
   }
 }
@@ -465,7 +486,14 @@ void printLayoutSheets(const voDMD::LayoutSheets& sheets, const vec_t<2>& page, 
   for (int i = 0; i < n; ++i) {
     plotter.begin(i, n, stock, vec_t<2>(0, 0), scale, lineWidth);
     for (const kerfwork::LayoutInfo& placed : sheets[i])
-      placed.part->print_at(plotter, placed.position + margin, placed.angle, scale, filter);
+      try {
+        placed.part->print_at(plotter, placed.position + margin, placed.angle, scale, filter);
+      } catch (const std::exception& e) {
+        // Said with the part and the sheet, so that the plan's refusal can
+        // be traced to what it refused.
+        throw std::runtime_error("part " + placed.part->name + " on sheet " + std::to_string(i + 1) + ": " +
+                                 e.what());
+      }
     drawSheetBorder(stock, plotter, scale);
     plotter.end(stock, scale);
   }

@@ -36,8 +36,12 @@ class FabPipeline;
 // A page that would carry a number that is not finite (NaN, an infinity) is
 // refused: false, with a line on the Fabrication channel, the page's file
 // removed (and the archive with it); pages finished before stay written.
-bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip);
-bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip);
+// On false, `why` (when not null) receives the reason in words where one is
+// known (the file step that failed, or what stopped the drawing: a part the
+// plotters refuse as "part NAME on sheet N: " and the engine's text, sheets
+// counted from 1), else it is left as it was.
+bool fabPrintLayoutEPS(FabPipeline* driver, const zeString::IString& fileName, bool zip, std::string* why = nullptr);
+bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, bool zip, std::string* why = nullptr);
 // One PDF document, one page per sheet of stock x unit_conversion points, line
 // width 0; rotated parts are turned as in EPS and DXF. False, with no file,
 // when nothing is printable, there are no sheets, drawing throws a standard
@@ -45,8 +49,9 @@ bool fabPrintLayoutDXF(FabPipeline* driver, const zeString::IString& fileName, b
 // libharu reports an error ("HPDF error(%d) detail(%d)" on the
 // Fabrication channel); a save that fails leaves no partial file. libharu's
 // errors are recorded and stop the drawing by a C++ exception, so everything
-// unwinds normally and the document is freed once.
-bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName);
+// unwinds normally and the document is freed once. `why` as for the EPS
+// plans (libharu's first error as "libharu reported an error: HPDF ...").
+bool fabPrintLayoutPDF(FabPipeline* driver, const zeString::IString& fileName, std::string* why = nullptr);
 // Why the PDF of the driver's sheets cannot be made, said before it is
 // tried: a PDF page is 3 to 14,400 points on a side (the format's and
 // libharu's bounds, 200 inches at 72 points an inch), and each page is the
@@ -69,13 +74,15 @@ bool fabIsMultiPageLayout(const FabPipeline* driver);
 // property manager, with the shell's engine options applied (engine_options.h),
 // and draws every sheet through printLayoutSheets with all engine colours and
 // line width 0. False when a standard exception was caught (its message is
-// printed on the Fabrication channel); other exceptions pass through.
-bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter);
+// printed on the Fabrication channel and, when `why` is not null, stored
+// there); other exceptions pass through.
+bool printLayout(FabPipeline* driver, kerfwork::plotter_t& plotter, std::string* why = nullptr);
 // The page is centred on the stock (margin = half the difference); per sheet,
 // begin (index, count, stock, no margin, scale, line width), every part by
 // part_t::print_at at its position plus the margin (red left out of the filter
 // when labels are off), the stock border in the frame colour (drawSheetBorder),
-// end.
+// end. A standard exception from print_at comes out as std::runtime_error
+// "part NAME on sheet N: " followed by its text (N counted from 1).
 // Cost: linear in the points drawn.
 void printLayoutSheets(const voDMD::LayoutSheets& sheets, const kerfwork::vec_t<2>& page,
                        const kerfwork::vec_t<2>& stock, kerfwork::plotter_t& plotter,

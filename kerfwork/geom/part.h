@@ -129,10 +129,13 @@ public:
   // always drawn), and empty (nothing drawn) when every point lies within
   // that distance of the first; but when dropping the points
   // min_point_spacing asks for makes the piece cross itself (taken as
-  // closed) and keeping them does not, carries its cut across a label point,
-  // or leaves a closed piece its first point alone, only the nearer ones go.
-  // Costs two self-crossing tests and a test of the label points near each
-  // stretch thinned when min_point_spacing drops more.
+  // closed) and keeping them does not, or turn back along itself at more
+  // corners (turn_back_count within the distance above), carries its cut
+  // across a label point, or leaves a closed piece its first point alone,
+  // only the nearer ones go.
+  // Costs two self-crossing tests, two linear turn-back counts and a test of
+  // the label points near each stretch thinned when min_point_spacing drops
+  // more.
   poly_t thinned(const poly_t& piece) const;
 
   std::string name;

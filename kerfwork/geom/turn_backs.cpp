@@ -67,9 +67,12 @@ poly_t without_spikes(const poly_t& loop, double width)
   while (merged.size() > 1 && length_squared(merged.front() - merged.back()) <= width * width)
     merged.pop_back();
   poly_t kept = without_turn_backs(merged, width);
-  if (kept.size() == merged.size())
-    return loop;
-  return kept;
+  if (kept.size() != merged.size())
+    return kept;
+  // No spike once the close points are one; but a step between two of them
+  // can still run back along the edge after it (a corner a hair past its
+  // place), which a plan that tells those points apart draws as a spike.
+  return without_turn_backs(loop, width);
 }
 
 std::size_t turn_back_count(const poly_t& path, double width)

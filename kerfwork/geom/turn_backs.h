@@ -25,8 +25,11 @@ poly_t without_turn_backs(const poly_t& loop, double width);
 // The loop without its spikes of no width once the points within `width` of
 // the one kept before are taken as one: the end of a slit a hair wide, a few
 // corners across, is then one corner that turns back, and goes with
-// without_turn_backs. A loop with no spike to drop so comes back as it is,
-// its close points and all. Cost: linear in the points.
+// without_turn_backs. A loop with no spike to drop so keeps its close
+// points, less those where it turns back between two of them (without its
+// own turn-backs, so as it is when it has none). Either way the loop that
+// comes back turns back nowhere within `width` (turn_back_count).
+// Cost: linear in the points.
 poly_t without_spikes(const poly_t& loop, double width);
 
 // How many corners of `path` turn back along it within `width` (as

@@ -155,15 +155,17 @@ poly_t unthinned(const poly_t& piece, double same)
   return fine;
 }
 
+// A millionth of a part's side `side` long, printed to the plotters' digits,
+// the edge between two points could turn back on itself; and on a small
+// part, points nearer than the plans' last digit (a millionth of an inch,
+// either coordinate) would print alike, an edge of no length.
+double same_point_of_side(double side) { return std::max(1e-6 * side, 1.5e-6); }
+
 }  // namespace
 
-// A millionth of the part's larger side, printed to the plotters' digits, the
-// edge between two points could turn back on itself; and on a small part,
-// points nearer than the plans' last digit (a millionth of an inch, either
-// coordinate) would print alike, an edge of no length.
-double same_point(const box_t<2>& box) { return std::max(1e-6 * std::max(box.dims().x(), box.dims().y()), 1.5e-6); }
+double same_point(const box_t<2>& box) { return same_point_of_side(std::max(box.dims().x(), box.dims().y())); }
 
-double line_width_on_plans(const box_t<2>& box) { return std::max(1e-6 * length(box.dims()), dot_length); }
+double line_width_on_plans(const box_t<2>& box) { return std::max(same_point_of_side(length(box.dims())), dot_length); }
 
 void part_t::add_label(const std::string& text, double x, double y, double size, double dir_x, double dir_y)
 {
@@ -190,6 +192,10 @@ poly_t part_t::thinned(const poly_t& piece) const
   // cut out and back or wound the other way).
   poly_t coarse = thin_to(piece, min_point_spacing, dot);
   if (crosses_itself(coarse) && !crosses_itself(fine))
+    return fine;
+  // Nor may a corner cut short beside a sliver leave the way back within a
+  // hair of the way out: a spike the plans would draw across itself.
+  if (turn_back_count(coarse, same_point(box)) > turn_back_count(fine, same_point(box)))
     return fine;
   // A loop all within the spacing of its first point thins to that point,
   // which would print as a cut of no length: it keeps its points a dot apart.

@@ -75,7 +75,8 @@ std::shared_ptr<part_t> joinery_t::make_part(const panel_set_ptr& set, const pan
   // layouts turn the part, and sides a dot apart as one line: a slot that
   // narrow (a dash's notch, whose end the Boolean operations leave two
   // corners a hair apart) is drawn as a spike, so the spikes go at that
-  // width too, with their close points taken as one (without_spikes).
+  // width too, with their close points taken as one (without_spikes): at
+  // the part's widest, since the part is turned after it is made.
   const double width = std::max({spike_width(border), hair_of(*panel), line_width_on_plans(bounding_box(border))});
   part->install_polygon(without_spikes(border, width), blue, *gap_size);
   part->name = format("%d", set->tour_index(panel));

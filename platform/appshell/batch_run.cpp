@@ -615,21 +615,29 @@ void writePlans(voDMA::FabPipeline* driver, const CommandLine& line, Outputs& ou
   };
   const double perInch = 1 / voDMD::FabParams::toInches(1, line.units);
   const auto sheetTooLarge = [&] { return voDMA::fabSheetTooLargeToDraw(driver, perInch, line.units); };
-  if (!line.eps.empty()) {
-    const bool written = voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps));
-    outputs.check(written, line.eps, written ? "" : sheetTooLarge());
-  }
-  if (!line.dxf.empty()) {
-    const bool written = voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf));
-    outputs.check(written, line.dxf, written ? "" : sheetTooLarge());
-  }
+  // A plan not written names why: the stock past drawing, else what the
+  // printing itself reported.
+  const auto write = [&](const std::string& name, const auto& print) {
+    std::string why;
+    const bool written = print(&why);
+    const std::string tooLarge = written ? "" : sheetTooLarge();
+    outputs.check(written, name, !tooLarge.empty() ? tooLarge : engineErrorText(why));
+  };
+  if (!line.eps.empty())
+    write(line.eps, [&](std::string* why) {
+      return voDMA::fabPrintLayoutEPS(driver, line.eps.c_str(), zipped(line.eps), why);
+    });
+  if (!line.dxf.empty())
+    write(line.dxf, [&](std::string* why) {
+      return voDMA::fabPrintLayoutDXF(driver, line.dxf.c_str(), zipped(line.dxf), why);
+    });
   if (!line.pdf.empty()) {
     if (const std::string reason = sheetTooLarge(); !reason.empty())
       outputs.check(false, line.pdf, reason);
     else if (const std::string page = voDMA::fabPdfPageRefusal(driver, perInch, line.units); !page.empty())
       outputs.check(false, line.pdf, page + "; --dxf and --eps take any size");
     else
-      outputs.check(voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str()), line.pdf);
+      write(line.pdf, [&](std::string* why) { return voDMA::fabPrintLayoutPDF(driver, line.pdf.c_str(), why); });
   }
 }
 

@@ -3103,4 +3103,31 @@ TEST_F(PlystackRun, APlanWithANumberThatIsNotFiniteIsNeverWritten)
   }
 }
 
+// A plan that cannot be written says why, in every format: a part that the
+// plotters refuse (a panel's holding gaps of no length, which a cut cannot
+// be broken into) by its name, its sheet and the check it failed; a file
+// that cannot be made by its name.
+TEST_F(PlystackRun, APlanThatCannotBeWrittenSaysWhy)
+{
+  const Outcome refused = run({"--panels", "--eps", plan("p.eps").string(), "--dxf", plan("p.dxf").string(), "--pdf",
+                               plan("p.pdf").string(), torus.string(), "--", "-gap_size", "-1"});
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  for (const char* name : {"p.eps", "p.dxf", "p.pdf"}) {
+    const std::regex why("plystack: cannot write '" + plan(name).string() +
+                         "': part [0-9]+ on sheet [0-9]+: an internal check failed \\(gap > 0 && spacing >= 0\\); ");
+    EXPECT_TRUE(std::regex_search(refused.err, why)) << refused.err;
+  }
+  const fs::path missing = plans() / "missing";
+  const Outcome unmade = runTorus({"--eps", (missing / "p.eps").string(), "--dxf", (missing / "p.zip").string(),
+                                   "--pdf", (missing / "p.pdf").string()});
+  EXPECT_EQ(unmade.status, 1) << unmade.err;
+  for (const std::string& line : {"'" + (missing / "p.eps").string() + "': cannot open the page file " +
+                                   (missing / "p-0.eps").string() + "\n",
+                                 "'" + (missing / "p.zip").string() + "': cannot create the archive " +
+                                   (missing / "p.zip").string() + "\n",
+                                 "'" + (missing / "p.pdf").string() + "': cannot save the file " +
+                                   (missing / "p.pdf").string() + " (libharu reported an error: HPDF error("})
+    EXPECT_NE(unmade.err.find("plystack: cannot write " + line), std::string::npos) << unmade.err;
+}
+
 }  // namespace

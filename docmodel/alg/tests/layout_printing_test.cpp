@@ -115,10 +115,10 @@ public:
     setSheets(std::move(sheets));
   }
 
-  bool print(const std::string& format, const fs::path& name, bool zip)
+  bool print(const std::string& format, const fs::path& name, bool zip, std::string* why = nullptr)
   {
-    return format == "eps" ? voDMA::fabPrintLayoutEPS(driver, name.c_str(), zip)
-                           : voDMA::fabPrintLayoutDXF(driver, name.c_str(), zip);
+    return format == "eps" ? voDMA::fabPrintLayoutEPS(driver, name.c_str(), zip, why)
+                           : voDMA::fabPrintLayoutDXF(driver, name.c_str(), zip, why);
   }
 
   RecordingStages stages;
@@ -353,9 +353,13 @@ TEST_F(LayoutPrintingTest, APageWithANumberThatIsNotFiniteIsRefusedAndNotKept)
 // A part that fails while its page is drawn (here an outline that turns back
 // along itself, which no plotter takes) fails the print, and the page under
 // way is not kept half written, in every format, zipped or not, on the first
-// sheet or a later one.
+// sheet or a later one; the print says which part on which sheet, and why.
 TEST_F(LayoutPrintingTest, APageThatFailsWhileDrawnIsNotKept)
 {
+  const auto tellsWhy = [](const std::string& why, int sheet) {
+    EXPECT_EQ(why.rfind("part s on sheet " + std::to_string(sheet + 1) + ": ", 0), 0u) << why;
+    EXPECT_NE(why.find("no drawn loop turns back along itself"), std::string::npos) << why;
+  };
   const kerfwork::poly_t spiked = {{3, 5}, {7, 5}, {7, 6}, {4, 6}, {7, 6 + 1e-9}, {7, 7}, {3, 7}};
   for (const int bad : {0, 2}) {
     voDMD::LayoutSheets sheets(3);
@@ -368,12 +372,18 @@ TEST_F(LayoutPrintingTest, APageThatFailsWhileDrawnIsNotKept)
     for (const std::string format : {"eps", "dxf"})
       for (const char* name : {"plan", "plan.zip"}) {
         SCOPED_TRACE(format + " " + name + " sheet " + std::to_string(bad));
-        EXPECT_FALSE(print(format, out() / name, std::string(name) == "plan.zip"));
+        std::string why;
+        EXPECT_FALSE(print(format, out() / name, std::string(name) == "plan.zip", &why));
+        tellsWhy(why, bad);
         for (const std::string& file : filesIn(out()))
           EXPECT_EQ(file.find("-" + std::to_string(bad) + "."), std::string::npos) << file;
         EXPECT_TRUE(filesIn(tmp()).empty());
         fs::remove_all(out());
       }
+    std::string why;
+    EXPECT_FALSE(voDMA::fabPrintLayoutPDF(driver, (out() / "plan.pdf").c_str(), &why));
+    tellsWhy(why, bad);
+    EXPECT_TRUE(filesIn(out()).empty());
   }
 }
 

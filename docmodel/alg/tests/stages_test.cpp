@@ -416,8 +416,8 @@ TEST_F(PlanRunTest, TorusPlansInEveryConstructionAreAsRecorded)
   };
   const auto torus = [] { return torusMesh(3, 1, 96, 48); };  // 9,216 triangles
   EXPECT_EQ(digest(plans(voDMD::FabSliceParams::Stacked, torus())), "24f0a67b76c77336") << "stacked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "08c21b387d4c8b2b") << "interlocked";
-  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "0bdcb6a0044ea639") << "radial";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::LinearPath, torus())), "0fdc8e5f186b44d3") << "interlocked";
+  EXPECT_EQ(digest(plans(voDMD::FabSliceParams::RadialPath, torus())), "b0b2f1949900386d") << "radial";
   EXPECT_EQ(digest(panelPlans(torus())), "ec878c93d9e8eb04") << "panels";
 }
 

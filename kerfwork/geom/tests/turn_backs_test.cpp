@@ -83,9 +83,49 @@ TEST(TurnBacks, ASlitAHairWideLeavesTheLoopAndAnyOtherLoopStaysAsItIs)
   // apart; and corners closer than the width that turn back nowhere.
   const poly_t slit = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 1 + 2e-7}, {4, 1 + 2e-7}, {4, 2}, {0, 2}};
   EXPECT_EQ(without_spikes(slit, 1e-6), (poly_t{{0, 0}, {4, 0}, {4, 1}, {4, 1 + 2e-7}, {4, 2}, {0, 2}}));
-  const poly_t close = {{0, 0}, {1, 0}, {1 + 1e-7, 0}, {1, 1}, {0, 1}};
+  const poly_t close = {{0, 0}, {1, 0}, {1, 1e-7}, {1, 1}, {0, 1}};
   EXPECT_EQ(without_spikes(close, 1e-6), close);
   EXPECT_EQ(without_spikes(poly_t{{0, 0}, {1, 0}, {1, 1e-7}}, 1e-6), poly_t{});
+}
+
+// A corner a hair past its place, the loop then running back along the
+// step to it: once the close points are one no spike is left, but the loop
+// as it is turns back there, and only that corner goes.
+TEST(TurnBacks, NoCornerAHairPastItsPlaceIsLeft)
+{
+  const struct {
+    const char* what;
+    poly_t loop;
+    double width;
+  } cases[] = {
+    {"a corner past its place by a tenth of the width", {{0, 0}, {1, 0}, {1 + 1e-7, 0}, {1, 1}, {0, 1}}, 1e-6},
+    // A panel of an impeller's IGES mesh (inches) as the tab kind outlines
+    // it: its last corner lies 1.2e-5 past the one before, within the
+    // mesh's rounding (the width), and the closing edge runs back along the
+    // step 1.8e-6 aside.
+    {"an impeller's panel",
+     {{0, 0},
+      {0.035731515747707693, 0},
+      {0.035731515747707693, -0.0625},
+      {0.22473151574770769, -0.0625},
+      {0.22473151574770769, 0},
+      {0.26046303149541539, 0},
+      {-0.21927091176505953, 3.4314731482791228},
+      {-2.8888387970933334, 6.1024930004370281},
+      {-2.9841981476235548, 5.9834088994052861},
+      {-2.9842040222630257, 5.983418868922719},
+      {-2.7564843971938768, 5.4050416990666577}},
+     1.1811023712158203e-05},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poly_t kept = without_spikes(c.loop, c.width);
+    EXPECT_EQ(kept.size() + 1, c.loop.size());
+    // No more goes than the sliver the spike held.
+    EXPECT_NEAR(signed_poly_area(kept), signed_poly_area(c.loop), c.width);
+    kept.push_back(kept.front());
+    EXPECT_EQ(turn_back_count(kept, c.width), 0u);
+  }
 }
 
 }  // namespace

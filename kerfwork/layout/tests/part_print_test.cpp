@@ -239,6 +239,23 @@ TEST(PartPrint, ThinningNeverMakesAnOutlineCrossItself)
   EXPECT_EQ(part.thinned({{0, 0}, {1, 0}, {1.2, 0}, {3, 0}}), (poly_t{{0, 0}, {1, 0}, {3, 0}}));
 }
 
+// A sliver along the bottom edge, its tip a hook past (1, 0) nearer than the
+// spacing: dropping the hook's points would run the outline from (1, 0)
+// straight back along the bottom edge a millionth above it, a spike the
+// plans would refuse. The piece keeps its points.
+TEST(PartPrint, ThinningNeverLeavesAnOutlineTurningBack)
+{
+  const poly_t sliver = {{0, 0}, {1, 0}, {1.05, 0}, {1.09, 1e-5}, {0.5, 1e-6}, {0.5, 1}, {0, 1}};
+  part_t part(3, 0.1);
+  part.install_polygon(sliver, blue, 0);
+  recording_plotter plotter;
+  ASSERT_NO_THROW(part.print_at(plotter, {0, 0}, 0, 1, {blue}));
+  ASSERT_EQ(plotter.paths.size(), 1u);
+  poly_t drawn = plotter.paths[0].points;
+  drawn.pop_back();
+  EXPECT_EQ(drawn, sliver);
+}
+
 // Whether two drawn paths cross or touch: some pair of their segments, by the
 // signs of the four orientations (ends on the other segment count).
 bool paths_meet(const poly_t& a, const poly_t& b)

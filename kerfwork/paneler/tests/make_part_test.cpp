@@ -1,4 +1,5 @@
 #include "kerfwork/base/prop_manager.h"
+#include "kerfwork/geom/colors.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <utility>
 
 namespace kerfwork::test {
@@ -211,6 +213,12 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
   EXPECT_EQ(part->polygons[0], fx.j.outline);
 }
 
+// A part is turned after it is made (to its least box, or by the layout),
+// and its plan tells points apart by the part's size as it then lies: a
+// spike left for narrower than that reaches the plotters turning back. A
+// strip along the panel's diagonal, 141 long and so 100 wide as made, with
+// a spike whose return lands 1.2e-4 aside: more than a millionth of the box
+// it is made in, less than one of the box it is turned to.
 TEST(MakePart, HolesThatCrossSomething)
 {
   grid_fixture_t fx;
