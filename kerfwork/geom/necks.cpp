@@ -186,6 +186,21 @@ polys_t meeting_squares(const polys_t& piece, double width)
   return squares;
 }
 
+// The loop without the points within `tolerance` of the one kept before
+// them (and the last within it of the first): the Booleans leave pairs of
+// points a hair apart where cuts meet, whose edges of no length would read
+// as the loop touching itself.
+poly_t without_close_points(const poly_t& loop, double tolerance)
+{
+  poly_t kept;
+  for (const vec_t<2>& p : loop)
+    if (kept.empty() || length(p - kept.back()) > tolerance)
+      kept.push_back(p);
+  while (kept.size() > 1 && length(kept.back() - kept.front()) <= tolerance)
+    kept.pop_back();
+  return kept;
+}
+
 }  // namespace
 
 namespace {
@@ -208,15 +223,16 @@ polys_t parted_soundly(const polys_t& piece, double width)
   // along a side: it goes, as every loop a slice keeps is free of them.
   if (parted == piece)
     return parted;
+  const double hair = 1e-4 * width;
   polys_t clean;
   for (const poly_t& loop : parted)
-    if (poly_t kept = without_turn_backs(loop, spike_width(loop)); kept.size() >= 3)
+    if (poly_t kept = without_turn_backs(without_close_points(loop, hair), spike_width(loop)); kept.size() >= 3)
       clean.push_back(std::move(kept));
   // A result the arithmetic could not make sound (a loop crossing or
   // touching itself, material gained) is no better a part than the piece.
   const bool sound = polys_area(clean) <= polys_area(piece) + speck_area(width) &&
                      std::none_of(clean.begin(), clean.end(), [&](const poly_t& loop) {
-                       return !poly_self_crossings(loop, 1e-4 * width).empty();
+                       return !poly_self_crossings(loop, hair).empty();
                      });
   return sound ? clean : piece;
 }

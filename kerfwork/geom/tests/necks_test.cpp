@@ -32,6 +32,26 @@ struct neck_case_t {
   double tolerance;
 };
 
+// A corner of a radial slice of a scanned ball, in mm, where a slot's side
+// runs within 0.02 mm of the slice's slanted side.
+polys_t slot_beside_side_mm()
+{
+  return {{{21.369429572895701, -112.55390173142885}, {22.14931568107599, -116.97685548684018},
+           {22.14931568107599, -112.25744066565026}, {18.399093825586331, -112.25744066565026},
+           {18.361187046218362, -128.90547964002113}, {19.065873801310229, -128.90547948685256},
+           {19.457600438184947, -128.90547958707552}, {21.054060270481109, -128.9054798317226},
+           {21.054060270077336, -128.90547982943266}, {21.175734057068816, -128.73171112616711},
+           {18.415006308213108, -113.07484640250043}}};
+}
+
+polys_t in_inches(polys_t polys)
+{
+  for (poly_t& loop : polys)
+    for (vec_t<2>& p : loop)
+      p = p / 25.4;
+  return polys;
+}
+
 std::vector<neck_case_t> neck_cases()
 {
   const poly_t a = square(0, 0, 10, 10);
@@ -57,6 +77,12 @@ std::vector<neck_case_t> neck_cases()
     {"slit", {a, reversed(square(2, 4.995, 8, 5.005))}, 0.05, false, {100}, 1, 99.94, 1e-6},
     // No cut parts nothing.
     {"no_width", lobes, 0, false, {200.01}, 0, 200.01, 1e-6},
+    // A slot's side running a hair inside a slanted side of a radial slice
+    // (mm, cut 0.03 mm): the Booleans leave pairs of points a millionth of a
+    // millimetre apart where the parting cut meets the corners, which must
+    // not read as the parted loop touching itself.
+    {"slot_beside_side", in_inches(slot_beside_side_mm()), 0.03 / 25.4, true,
+     {3.6151 / 645.16, 22.4516 / 645.16}, 0, 26.0667 / 645.16, 1e-3 / 645.16},
   };
 }
 
