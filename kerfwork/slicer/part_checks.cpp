@@ -187,7 +187,11 @@ double neck_width(const prop_manager& props)
   const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
   if (kerf > 0)
     return kerf;
-  return props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0;
+  // With no kerf given, a cut no narrower than the engine's own default
+  // kerf (the full width of the cutting tool): thin stock would otherwise
+  // leave necks that any real cut takes.
+  const double tool = 0.002;
+  return std::max(props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0, tool);
 }
 
 bool narrower_than_floor(const polys_t& piece, const cut_floor_t& floor)
