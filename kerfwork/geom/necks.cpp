@@ -1,7 +1,10 @@
 #include "kerfwork/geom/necks.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/box.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/segment.h"
@@ -223,10 +226,12 @@ polys_t parted_soundly(const polys_t& piece, double width)
   // along a side: it goes, as every loop a slice keeps is free of them.
   if (parted == piece)
     return parted;
-  const double hair = 1e-4 * width;
+  // Points a hundredth of the cut apart are one point to the cutter, and
+  // would print as a corner turning back on itself.
+  const double hair = 1e-4 * width, point = 1e-2 * width;
   polys_t clean;
   for (const poly_t& loop : parted)
-    if (poly_t kept = without_turn_backs(without_close_points(loop, hair), spike_width(loop)); kept.size() >= 3)
+    if (poly_t kept = without_turn_backs(without_close_points(loop, point), spike_width(loop)); kept.size() >= 3)
       clean.push_back(std::move(kept));
   // A result the arithmetic could not make sound (a loop crossing or
   // touching itself, material gained) is no better a part than the piece.
@@ -246,6 +251,129 @@ polys_t parted_at_necks(const polys_t& piece, double width)
   } catch (const data_error&) {
     return piece;  // a parting the arithmetic cannot make leaves the piece as it was
   }
+}
+
+double neck_width(const prop_manager& props)
+{
+  const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
+  if (kerf > 0)
+    return kerf;
+  // With no kerf given, a cut no narrower than the engine's own default
+  // kerf (the full width of the cutting tool): thin stock would otherwise
+  // leave necks that any real cut takes.
+  const double tool = 0.002;
+  return std::max(props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0, tool);
+}
+
+poly_t loop_as_cut(const part_t& part, const poly_t& loop)
+{
+  poly_t closed = loop;
+  if (!closed.empty())
+    closed.push_back(closed.front());
+  poly_t line = part.thinned(closed);
+  if (line.size() < 2)
+    return {};
+  if (line.front() == line.back())
+    line.pop_back();
+  return line;
+}
+
+void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap)
+{
+  part.polygons.clear();
+  part.colors.clear();
+  part.gaps.clear();
+  part.install_polygon(piece[0], color, gap);
+  for (std::size_t h = 1; h < piece.size(); ++h)
+    part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
+}
+
+void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& pieces)
+{
+  polys_t kept;
+  std::vector<vec_t<3>> kept_colors;
+  for (std::size_t i = 0; i < from.labels.size(); ++i) {
+    const poly_t& stroke = from.labels[i];
+    part_t* to = &from;
+    for (std::size_t k = 1; k < pieces.size() && to == &from && !stroke.empty(); ++k)
+      if (inside_polygons(pieces[k]->polygons, stroke[0]))
+        to = pieces[k].get();
+    if (to == &from) {
+      kept.push_back(stroke);
+      kept_colors.push_back(from.label_colors[i]);
+    } else {
+      to->add_label_polyline(stroke, from.label_colors[i]);
+    }
+  }
+  from.labels = std::move(kept);
+  from.label_colors = std::move(kept_colors);
+}
+
+namespace {
+
+// The part's loops as the plans cut them, those that are drawn at all.
+polys_t material_as_cut(const part_t& part)
+{
+  polys_t loops;
+  for (const poly_t& loop : part.polygons)
+    if (poly_t line = loop_as_cut(part, loop); line.size() >= 3)
+      loops.push_back(std::move(line));
+  return loops;
+}
+
+// Takes off the part the label strokes that start off its material: those
+// of a piece too small to keep.
+void drop_labels_off(part_t& part)
+{
+  std::vector<bool> drop(part.labels.size());
+  for (std::size_t i = 0; i < part.labels.size(); ++i)
+    drop[i] = !part.labels[i].empty() && !inside_polygons(part.polygons, part.labels[i][0]);
+  erase_labels(part, drop);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
+                                                   double floor_area)
+{
+  if (!part || part->polygons.empty() || part->colors.empty() || part->gaps.empty())
+    return {};
+  const polys_t as_cut = material_as_cut(*part);
+  if (!parted_by_cut(as_cut, width))
+    return {};
+  const polys_t parted = parted_at_necks(as_cut, width);
+  if (parted == as_cut)
+    return {};
+  std::vector<polys_t> pieces = pieces_of(parted);
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
+  const auto small = std::find_if(pieces.begin() + (pieces.empty() ? 0 : 1), pieces.end(),
+                                  [&](const polys_t& piece) { return !(polys_area(piece) > floor_area); });
+  pieces.erase(small, pieces.end());
+  if (pieces.empty())
+    return {};
+  const vec_t<3> color = part->colors[0];
+  const double gap = part->gaps[0];
+  std::vector<std::shared_ptr<part_t>> out{part};
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    auto piece = std::make_shared<part_t>(part->gap_spacing, part->min_point_spacing);
+    piece->flipped = part->flipped;
+    piece->name = format("%s-%d", part->name.c_str(), static_cast<int>(k + 1));
+    set_material(*piece, pieces[k], color, gap);
+    out.push_back(std::move(piece));
+  }
+  set_material(*part, pieces[0], color, gap);
+  move_labels(*part, out);
+  drop_labels_off(*part);
+  return out;
+}
+
+std::string parted_at_necks_error_t::message() const
+{
+  return format(parts.size() == 1 ? "%d part held material joined by less than a cut (%g %s) and is parted there, into "
+                                  : "%d parts held material joined by less than a cut (%g %s) and are parted there, into ",
+                static_cast<int>(parts.size()), width, unit.c_str()) +
+         first_names(parts);
 }
 
 }  // namespace kerfwork

@@ -7,9 +7,23 @@
 // piece is one whose inward offset by half the width falls into several
 // pieces or opens one of its holes.
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/geom/poly.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace kerfwork {
+
+class part_t;
+class prop_manager;
+
+// The narrowest material a cut leaves standing, below which material that
+// joins two pieces of a part is parted: `kerf` when the manager has one
+// above 0, else the larger of a hundredth of `stock_depth` (0 without it)
+// and 0.002 (inches: the default kerf, a cutting tool's full width).
+double neck_width(const prop_manager& props);
 
 // Whether a cut `width` wide parts `piece` (counter-clockwise outlines with
 // the clockwise holes inside them; one outline, as polygons_to_parts groups
@@ -34,5 +48,45 @@ bool parted_by_cut(const polys_t& piece, double width);
 // parted. Cost: parted_by_cut, and for a parted piece one union per thin
 // place.
 polys_t parted_at_necks(const polys_t& piece, double width);
+
+// The loop drawn closed and thinned to the part's point spacing, as the
+// plans cut it (part_t::thinned), open again; empty when it would not be
+// drawn at all (a point).
+poly_t loop_as_cut(const part_t& part, const poly_t& loop);
+
+// Parts `part` where a cut `width` wide parts its material as the plans cut
+// it (every loop as loop_as_cut gives it; parted_by_cut, parted_at_necks),
+// whatever step left the neck. The part keeps the largest piece; each other
+// piece of more than `floor_area` becomes a new part named "<name>-<k>" (k
+// from 2, the larger first) with the part's spacings, flip, outline colour
+// and gap, and the label strokes that start on it; smaller pieces go with
+// the strokes on them. Returns the part followed by its new parts; empty
+// (the part untouched) when no cut parts it or the parting cannot be made
+// sound. Errors stay on the part. Cost: thinning and parted_by_cut; for a
+// parted part parted_at_necks. Safe on untrusted input.
+std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
+                                                   double floor_area);
+
+// The part's material replaced by `piece` (an outline, then its holes):
+// the outline takes `color` and `gap`, the holes green without gaps.
+void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap);
+
+// Hands each label stroke of `from` whose first point lies on one of
+// pieces[1..] to that piece; pieces[0] is `from` itself.
+void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& pieces);
+
+// "<n> parts held material joined by less than a cut (<width> <unit>) and are
+// parted there, into <names of each part's pieces joined by ' + '>, ...'"
+// ("1 part holds ... and is parted there, into ..."), the first twelve
+// parts and then " and <m> more": where two pieces of a part hang together
+// by a neck no cutter leaves, each is cut, named and laid out on its own.
+class parted_at_necks_error_t : public error_t {
+public:
+  std::string message() const override;
+
+  double width = 0;  // in `unit`
+  std::string unit;
+  std::vector<std::string> parts;  // per parted part, its pieces' names joined by " + "
+};
 
 }  // namespace kerfwork

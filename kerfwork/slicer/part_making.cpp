@@ -3,6 +3,7 @@
 #include "kerfwork/base/length_unit.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/parallel_for.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/biscuits.h"
 #include "kerfwork/slicer/dowels.h"
@@ -122,6 +123,25 @@ std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices,
   return error->parts.empty() ? nullptr : error;
 }
 
+// Parts each part of the slice whose material as the plans cut it a cut
+// `width` wide still parts (part_at_necks), whatever step since the
+// slicing and the notching left the neck (splitting, biscuit and dowel
+// holes, the plans' thinning); its new parts follow the slice's, listed in
+// the slice's parted_at_necks.
+void part_left_necks(slice_t& slice, double width, double floor_area)
+{
+  std::vector<std::shared_ptr<part_t>> added;
+  for (const auto& part : slice.parts) {
+    auto pieces = part_at_necks(part, width, floor_area);
+    if (pieces.size() < 2)
+      continue;
+    added.insert(added.end(), pieces.begin() + 1, pieces.end());
+    slice.parted_at_necks.push_back(std::move(pieces));
+    slice.neck_width = width;
+  }
+  slice.parts.insert(slice.parts.end(), added.begin(), added.end());
+}
+
 }  // namespace
 
 void compensate_kerf(const slices_t& slices, const std::vector<std::shared_ptr<part_t>>& biscuits, double kerf)
@@ -239,6 +259,12 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
   const int dowel_sides = props.get<int>("dowel_sides");
   if (props.get<bool>("do_dowels") && (dowel_sides == 12 || dowel_sides == 13 || dowel_sides == 14) &&
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
+    return false;
+
+  if (budget == 0 && !guarded("parting error", errors, [&] {
+        for (const auto& slice : slices)
+          part_left_necks(*slice, neck_width(props), floor.area);
+      }))
     return false;
 
   for (const auto& slice : slices)

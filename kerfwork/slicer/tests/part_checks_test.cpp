@@ -1,5 +1,6 @@
 #include "kerfwork/slicer/part_checks.h"
 
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 #include "kerfwork/slicer/slicer_errors.h"
