@@ -12,6 +12,7 @@
 #include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -311,13 +312,16 @@ void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& piece
 
 namespace {
 
-// The part's loops as the plans cut them, those that are drawn at all.
+// The part's loops as the plans cut them: thinned, or, a loop too small
+// to thin, as it is.
 polys_t material_as_cut(const part_t& part)
 {
   polys_t loops;
   for (const poly_t& loop : part.polygons)
     if (poly_t line = loop_as_cut(part, loop); line.size() >= 3)
       loops.push_back(std::move(line));
+    else if (loop.size() >= 3)
+      loops.push_back(loop);
   return loops;
 }
 
@@ -333,36 +337,79 @@ void drop_labels_off(part_t& part)
 
 }  // namespace
 
+namespace {
+
+// The pieces of the part's material as cut where a cut `width` wide parts
+// it, the largest first, those after the first of at most `floor_area`
+// left out; empty where no cut parts it. Loops enclosing no more than the
+// cut's square go first: the cut pierces such a hole and eats such an
+// island whatever their shape, and the Booleans make tangles of clusters of
+// them; where the parting is refused, the material less them.
+std::vector<polys_t> parted_pieces(const part_t& part, double width, double floor_area)
+{
+  // The plans draw a loop thinned unless that brings it against another
+  // loop; then as it is: either may be parted.
+  polys_t as_cut = material_as_cut(part);
+  if (!parted_by_cut(as_cut, width)) {
+    if (!parted_by_cut(part.polygons, width))
+      return {};
+    as_cut = part.polygons;
+  }
+  polys_t material;
+  for (const poly_t& loop : as_cut)
+    if (std::abs(signed_poly_area(loop)) > width * width)
+      material.push_back(loop);
+  const polys_t parted = parted_at_necks(material, width);
+  if (parted == as_cut)
+    return {};
+  std::vector<polys_t> pieces = pieces_of(parted);
+  // A parting that leaves a piece the cut still parts (the opening of a
+  // tangle, rounding its corners) is no better than the part as it was.
+  if (std::any_of(pieces.begin(), pieces.end(), [&](const polys_t& piece) { return parted_by_cut(piece, width); }))
+    return {};
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
+  if (!pieces.empty())
+    pieces.erase(std::find_if(pieces.begin() + 1, pieces.end(),
+                              [&](const polys_t& piece) { return !(polys_area(piece) > floor_area); }),
+                 pieces.end());
+  return pieces;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
                                                    double floor_area)
 {
   if (!part || part->polygons.empty() || part->colors.empty() || part->gaps.empty())
     return {};
-  const polys_t as_cut = material_as_cut(*part);
-  if (!parted_by_cut(as_cut, width))
-    return {};
-  const polys_t parted = parted_at_necks(as_cut, width);
-  if (parted == as_cut)
-    return {};
-  std::vector<polys_t> pieces = pieces_of(parted);
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
-  const auto small = std::find_if(pieces.begin() + (pieces.empty() ? 0 : 1), pieces.end(),
-                                  [&](const polys_t& piece) { return !(polys_area(piece) > floor_area); });
-  pieces.erase(small, pieces.end());
-  if (pieces.empty())
-    return {};
   const vec_t<3> color = part->colors[0];
   const double gap = part->gaps[0];
   std::vector<std::shared_ptr<part_t>> out{part};
-  for (std::size_t k = 1; k < pieces.size(); ++k) {
-    auto piece = std::make_shared<part_t>(part->gap_spacing, part->min_point_spacing);
-    piece->flipped = part->flipped;
-    piece->name = format("%s-%d", part->name.c_str(), static_cast<int>(k + 1));
-    set_material(*piece, pieces[k], color, gap);
-    out.push_back(std::move(piece));
+  bool parted = false;
+  // A piece is drawn thinned in turn, which may bring a new neck where the
+  // parting cut runs: a few rounds part what the first leaves.
+  for (int round = 0; round < 3; ++round) {
+    bool more = false;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const std::vector<polys_t> pieces = parted_pieces(*out[k], width, floor_area);
+      if (pieces.empty())
+        continue;
+      more = parted = true;
+      set_material(*out[k], pieces[0], color, gap);
+      for (std::size_t i = 1; i < pieces.size(); ++i) {
+        auto piece = std::make_shared<part_t>(part->gap_spacing, part->min_point_spacing);
+        piece->flipped = part->flipped;
+        piece->name = format("%s-%d", part->name.c_str(), static_cast<int>(out.size() + 1));
+        set_material(*piece, pieces[i], color, gap);
+        out.push_back(std::move(piece));
+      }
+    }
+    if (!more)
+      break;
   }
-  set_material(*part, pieces[0], color, gap);
+  if (!parted)
+    return {};
   move_labels(*part, out);
   drop_labels_off(*part);
   return out;
