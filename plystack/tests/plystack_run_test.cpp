@@ -784,19 +784,41 @@ TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealH
 
 // Two blocks standing corner to corner, overlapping there by 1e-4: every
 // layer's section is one outline pinched at that corner, which no cutter
-// leaves joined. Each layer is cut as two parts, and the run names them.
+// leaves joined. Each layer is cut as two parts, and the run names them. On
+// 3 mm stock with no kerf the cut is a tool's width, 0.0508 mm, not a
+// hundredth of the stock: two blocks joined by a bar 0.04 mm wide through
+// the middle layers are cut apart there too.
 TEST_F(PlystackRun, PartsJoinedByLessThanACutArePartedAndNamed)
 {
-  const fs::path mesh = folder / "pinched.stl";
-  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}});
-
-  const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "slices 4, parts 8, sheets 1\n");
-  EXPECT_NE(r.err.find("plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, "
-                       "into 1-1 + 1-2, 2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"),
-            std::string::npos)
-    << r.err;
+  struct pinch_case_t {
+    std::string name;
+    std::vector<std::array<double, 6>> blocks;
+    std::vector<std::string> options;
+    std::string out, parted;
+  };
+  const std::vector<pinch_case_t> cases = {
+    {"corners", {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}}, {"--stock", "12,12,0.25"},
+     "slices 4, parts 8, sheets 1\n",
+     "plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, into 1-1 + 1-2, "
+     "2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"},
+    {"bar on 3 mm",
+     {{0, 0, 0, 10, 10, 10}, {9, 4.98, 2, 21, 5.02, 8}, {20, 0, 0, 30, 10, 10}},
+     {"--units", "mm", "--stock", "100,100,3"},
+     "slices 3, parts 6, sheets 1\n",
+     "plystack: 2 parts held material joined by less than a cut (0.0508 mm) and are parted there, into 2-1 + 2-2, "
+     "3-1 + 3-2\n"},
+  };
+  for (const pinch_case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path mesh = folder / "pinched.stl";
+    quillon::test::writeBlocksStl(mesh, c.blocks);
+    std::vector<std::string> args = c.options;
+    for (const std::string& a : {std::string("--dxf"), plan("plan.dxf").string(), mesh.string()}) args.push_back(a);
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.parted), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)

@@ -5,6 +5,7 @@
 
 #include "kerfwork/geom/necks.h"
 
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
@@ -114,6 +115,40 @@ TEST(Necks, PartsMaterialJoinedByLessThanTheCutAndKeepsTheRest)
       EXPECT_EQ(result, c.piece);
     }
   }
+}
+
+// A part whatever step left it: two squares joined by a bridge 0.01 wide
+// and an ear of a crumb hanging by 1e-4 at a corner, a stroke on each
+// square. The part keeps the larger square, the smaller becomes a part of
+// its own named after it with its stroke, and the crumb goes; a part no cut
+// parts is left alone.
+TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
+{
+  const poly_t big = square(0, 0, 10, 10), small = square(11, 0, 20, 9);
+  const poly_t crumb = square(10 - 1e-4, 10 - 1e-4, 10.3, 10.3);
+  auto part = std::make_shared<part_t>(4.0, 0.002);
+  part->name = "7";
+  part->install_polygon(polygon_union(polys_t{big, small, square(9, 4.995, 12, 5.005), crumb})[0], {0, 0, 1}, 0);
+  part->add_label_polyline({{2, 2}, {3, 3}}, {1, 0, 0});
+  part->add_label_polyline({{15, 2}, {16, 3}}, {1, 0, 0});
+  const auto pieces = part_at_necks(part, 0.05, 0.25);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0], part);
+  EXPECT_EQ(pieces[1]->name, "7-2");
+  EXPECT_NEAR(polys_area(pieces[0]->polygons), 100, 0.01);
+  EXPECT_NEAR(polys_area(pieces[1]->polygons), 81, 0.01);
+  ASSERT_EQ(pieces[0]->labels.size(), 1u);
+  ASSERT_EQ(pieces[1]->labels.size(), 1u);
+  EXPECT_EQ(pieces[1]->labels[0][0], vec_t<2>(15, 2));
+  for (const auto& piece : pieces) {
+    EXPECT_FALSE(parted_by_cut(piece->polygons, 0.05)) << piece->name;
+    EXPECT_EQ(piece->colors[0], vec_t<3>(0, 0, 1));
+  }
+
+  auto whole = std::make_shared<part_t>(4.0, 0.002);
+  whole->install_polygon(big, {0, 0, 1}, 0);
+  EXPECT_TRUE(part_at_necks(whole, 0.05, 0.25).empty());
+  EXPECT_EQ(whole->polygons, polys_t{big});
 }
 
 }  // namespace
