@@ -102,9 +102,9 @@ std::vector<std::shared_ptr<part_t>> pieces_or_whole(const slice_t& slice, const
   return parts;
 }
 
-// The parts parted at necks whose pieces are still parts of the slices, by
-// the names the plans give them, the width in the run's unit; null when
-// there are none.
+// The parts parted at necks two or more of whose pieces are still parts of
+// the slices, by the names the plans give them, the width in the run's
+// unit; null when there are none.
 std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices, const std::string& unit)
 {
   auto error = std::make_shared<parted_at_necks_error_t>();
@@ -112,10 +112,14 @@ std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices,
   for (const auto& slice : slices)
     for (const auto& pieces : slice->parted_at_necks) {
       std::string names;
+      int kept = 0;
       for (const auto& piece : pieces)
-        if (std::find(slice->parts.begin(), slice->parts.end(), piece) != slice->parts.end())
+        if (std::find(slice->parts.begin(), slice->parts.end(), piece) != slice->parts.end()) {
           names += (names.empty() ? "" : " + ") + piece->name;
-      if (!names.empty()) {
+          ++kept;
+        }
+      // A part whose other pieces a later step dropped is no longer parted.
+      if (kept > 1) {
         error->parts.push_back(std::move(names));
         error->width = slice->neck_width * per_inch(unit);
       }
