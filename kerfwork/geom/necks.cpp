@@ -232,7 +232,8 @@ polys_t parted_soundly(const polys_t& piece, double width)
   const double hair = 1e-4 * width, point = 1e-2 * width;
   polys_t clean;
   for (const poly_t& loop : parted)
-    if (poly_t kept = without_turn_backs(without_close_points(loop, point), spike_width(loop)); kept.size() >= 3)
+    if (poly_t kept = without_turn_backs(without_close_points(loop, point), std::max(spike_width(loop), point));
+        kept.size() >= 3)
       clean.push_back(std::move(kept));
   // A result the arithmetic could not make sound (a loop crossing or
   // touching itself, material gained) is no better a part than the piece.
