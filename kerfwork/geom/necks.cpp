@@ -326,6 +326,15 @@ polys_t material_as_cut(const part_t& part)
   return loops;
 }
 
+// Whether the loop is a cut path enclosing no area: fewer than three
+// points, or narrower on average (twice the area over the length round)
+// than a thousandth of the cut.
+bool encloses_no_area(const poly_t& loop, double width)
+{
+  const double round = poly_perimeter(loop);
+  return loop.size() < 3 || !(2 * std::abs(signed_poly_area(loop)) > 1e-3 * width * round);
+}
+
 // Takes off the part the label strokes that start off its material: those
 // of a piece too small to keep.
 void drop_labels_off(part_t& part)
@@ -386,6 +395,17 @@ std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>
     return {};
   const vec_t<3> color = part->colors[0];
   const double gap = part->gaps[0];
+  // Cut paths enclosing no area (the dashes of a perforation) are no
+  // material to part: each goes back on the piece it starts on.
+  struct path_t {
+    poly_t loop;
+    vec_t<3> color;
+    double gap;
+  };
+  std::vector<path_t> paths;
+  for (std::size_t i = 0; i < part->polygons.size() && i < part->colors.size() && i < part->gaps.size(); ++i)
+    if (encloses_no_area(part->polygons[i], width))
+      paths.push_back({part->polygons[i], part->colors[i], part->gaps[i]});
   std::vector<std::shared_ptr<part_t>> out{part};
   bool parted = false;
   // A piece is drawn thinned in turn, which may bring a new neck where the
@@ -411,6 +431,15 @@ std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>
   }
   if (!parted)
     return {};
+  for (const path_t& path : paths) {
+    part_t* on = part.get();
+    for (const auto& piece : out)
+      if (path.loop.empty() || inside_polygons(piece->polygons, path.loop.front())) {
+        on = piece.get();
+        break;
+      }
+    on->install_polygon(path.loop, path.color, path.gap);
+  }
   move_labels(*part, out);
   drop_labels_off(*part);
   return out;

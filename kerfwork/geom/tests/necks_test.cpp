@@ -163,8 +163,8 @@ TEST(Necks, PartedLoopsKeepNoSpike)
 // A part whatever step left it: two squares joined by a bridge 0.01 wide
 // and an ear of a crumb hanging by 1e-4 at a corner, a stroke on each
 // square. The part keeps the larger square, the smaller becomes a part of
-// its own named after it with its stroke, and the crumb goes; a part no cut
-// parts is left alone.
+// its own named after it with its stroke and its perforation's dash, and
+// the crumb goes; a part no cut parts is left alone.
 TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
 {
   const poly_t big = square(0, 0, 10, 10), small = square(11, 0, 20, 9);
@@ -172,10 +172,15 @@ TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
   auto part = std::make_shared<part_t>(4.0, 0.002);
   part->name = "7";
   part->install_polygon(polygon_union(polys_t{big, small, square(9, 4.995, 12, 5.005), crumb})[0], {0, 0, 1}, 0);
+  // A dash of a perforation, a cut path enclosing no area, on the smaller.
+  const poly_t dash = reversed(square(15, 5, 17, 5 + 1e-9));
+  part->install_polygon(dash, {0, 1, 0}, 0);
   part->add_label_polyline({{2, 2}, {3, 3}}, {1, 0, 0});
   part->add_label_polyline({{15, 2}, {16, 3}}, {1, 0, 0});
   const auto pieces = part_at_necks(part, 0.05, 0.25);
   ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(std::count(pieces[1]->polygons.begin(), pieces[1]->polygons.end(), dash), 1);
+  EXPECT_EQ(std::count(pieces[0]->polygons.begin(), pieces[0]->polygons.end(), dash), 0);
   EXPECT_EQ(pieces[0], part);
   EXPECT_EQ(pieces[1]->name, "7-2");
   EXPECT_NEAR(polys_area(pieces[0]->polygons), 100, 0.01);
