@@ -350,12 +350,12 @@ void drop_labels_off(part_t& part)
 namespace {
 
 // The pieces of the part's material as cut where a cut `width` wide parts
-// it, the largest first, those after the first of at most `floor_area`
-// left out; empty where no cut parts it. Loops enclosing no more than the
+// it, the largest first, those after the first that are `dust` left out; empty where no cut parts it. Loops enclosing no more than the
 // cut's square go first: the cut pierces such a hole and eats such an
 // island whatever their shape, and the Booleans make tangles of clusters of
 // them; where the parting is refused, the material less them.
-std::vector<polys_t> parted_pieces(const part_t& part, double width, double floor_area)
+std::vector<polys_t> parted_pieces(const part_t& part, double width,
+                                   const std::function<bool(const polys_t&)>& dust)
 {
   // The plans draw a loop thinned unless that brings it against another
   // loop; then as it is: either may be parted.
@@ -380,16 +380,14 @@ std::vector<polys_t> parted_pieces(const part_t& part, double width, double floo
   std::stable_sort(pieces.begin(), pieces.end(),
                    [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
   if (!pieces.empty())
-    pieces.erase(std::find_if(pieces.begin() + 1, pieces.end(),
-                              [&](const polys_t& piece) { return !(polys_area(piece) > floor_area); }),
-                 pieces.end());
+    pieces.erase(std::remove_if(pieces.begin() + 1, pieces.end(), dust), pieces.end());
   return pieces;
 }
 
 }  // namespace
 
 std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
-                                                   double floor_area)
+                                                   const std::function<bool(const polys_t&)>& dust)
 {
   if (!part || part->polygons.empty() || part->colors.empty() || part->gaps.empty())
     return {};
@@ -413,7 +411,7 @@ std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>
   for (int round = 0; round < 3; ++round) {
     bool more = false;
     for (std::size_t k = 0; k < out.size(); ++k) {
-      const std::vector<polys_t> pieces = parted_pieces(*out[k], width, floor_area);
+      const std::vector<polys_t> pieces = parted_pieces(*out[k], width, dust);
       if (pieces.empty())
         continue;
       more = parted = true;

@@ -10,6 +10,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/geom/poly.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,15 +58,15 @@ poly_t loop_as_cut(const part_t& part, const poly_t& loop);
 // Parts `part` where a cut `width` wide parts its material as the plans cut
 // it (every loop as loop_as_cut gives it; parted_by_cut, parted_at_necks),
 // whatever step left the neck. The part keeps the largest piece; each other
-// piece of more than `floor_area` becomes a new part named "<name>-<k>" (k
-// from 2, the larger first) with the part's spacings, flip, outline colour
-// and gap, and the label strokes that start on it; smaller pieces go with
-// the strokes on them. Returns the part followed by its new parts; empty
+// piece that is not `dust` (a crumb or a sliver no cutter makes) becomes a
+// new part named "<name>-<k>" (k from 2, the larger first) with the part's
+// spacings, flip, outline colour and gap, and the label strokes that start
+// on it; dust goes with the strokes on it. Returns the part followed by its new parts; empty
 // (the part untouched) when no cut parts it or the parting cannot be made
 // sound. Errors stay on the part. Cost: thinning and parted_by_cut; for a
 // parted part parted_at_necks. Safe on untrusted input.
 std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
-                                                   double floor_area);
+                                                   const std::function<bool(const polys_t&)>& dust);
 
 // The part's material replaced by `piece` (an outline, then its holes):
 // the outline takes `color` and `gap`, the holes green without gaps.

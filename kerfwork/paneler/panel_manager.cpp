@@ -18,6 +18,7 @@
 #include "kerfwork/mesh/mirror.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
+#include "kerfwork/slicer/part_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +267,7 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   const bool rotating = prop_manager->get<bool>("is_part_rotating");
   int number = 0;
   const double neck = neck_width(*prop_manager);
+  const slicer::cut_floor_t floor = slicer::cut_floor(*prop_manager);
   auto parted = std::make_shared<parted_at_necks_error_t>();
   parted->unit = length_unit(*prop_manager);
   parted->width = neck * per_inch(parted->unit);
@@ -316,7 +318,9 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
       // Joints cut into the outline (every joinery kind, perforations, the
       // kerf) may leave material joined by less than a cut: each piece is a
       // part of its own, of the same panel.
-      const auto pieces = part_at_necks(part, neck, local->piece_floor());
+      const auto pieces = part_at_necks(part, neck, [&](const polys_t& piece) {
+        return !(polys_area(piece) > local->piece_floor()) || below_cut_floor(piece, floor);
+      });
       if (pieces.size() > 1) {
         std::string names;
         for (const auto& piece : pieces)

@@ -132,11 +132,11 @@ std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices,
 // slicing and the notching left the neck (splitting, biscuit and dowel
 // holes, the plans' thinning); its new parts follow the slice's, listed in
 // the slice's parted_at_necks.
-void part_left_necks(slice_t& slice, double width, double floor_area)
+void part_left_necks(slice_t& slice, double width, const cut_floor_t& floor)
 {
   std::vector<std::shared_ptr<part_t>> added;
   for (const auto& part : slice.parts) {
-    auto pieces = part_at_necks(part, width, floor_area);
+    auto pieces = part_at_necks(part, width, [&](const polys_t& piece) { return below_cut_floor(piece, floor); });
     if (pieces.size() < 2)
       continue;
     added.insert(added.end(), pieces.begin() + 1, pieces.end());
@@ -152,11 +152,17 @@ void compensate_kerf(const slices_t& slices, const std::vector<std::shared_ptr<p
 {
   if (!(kerf > 0))
     return;
+  // A channel a cut wide (where a neck was parted, or two holes a cut
+  // apart) closes to a slit of no width, out and back: it goes.
+  const auto compensate = [&](part_t& part) {
+    part.offset_polygons(kerf / 2);
+    part.drop_spikes(1e-3 * kerf, true);
+  };
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
-      part->offset_polygons(kerf / 2);
+      compensate(*part);
   for (const auto& biscuit : biscuits)
-    biscuit->offset_polygons(kerf / 2);
+    compensate(*biscuit);
 }
 
 bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices_t& slices,
@@ -265,12 +271,6 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
       !guarded("dowel error", errors, [&] { make_dowels(slices, props); }))
     return false;
 
-  if (budget == 0 && !guarded("parting error", errors, [&] {
-        for (const auto& slice : slices)
-          part_left_necks(*slice, neck_width(props), floor.area);
-      }))
-    return false;
-
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
       if (const int dropped = settle_labels_on_material(*part); dropped > 0) {
@@ -284,6 +284,13 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
   drop_pieces(false);
+  // Last, on the parts as they are cut (the kerf's offset only widens a
+  // neck): what every step before left joined by less than a cut.
+  if (budget == 0 && !guarded("parting error", errors, [&] {
+        for (const auto& slice : slices)
+          part_left_necks(*slice, neck_width(props), floor);
+      }))
+    return false;
   if (dropped.crumbs > 0)
     printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, floor.area);
   if (dropped.narrow > 0)

@@ -858,11 +858,23 @@ TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 
 // The panel count of a panels run's summary, which must be all of standard
 // output; -1 when it is not one.
+// How many more parts than panels the run cut: the pieces after the first of
+// each panel it names as parted at a neck.
+int partedPieces(const Outcome& r)
+{
+  const std::string::size_type at = r.err.find("parted there, into ");
+  if (at == std::string::npos) return 0;
+  const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+  int pieces = 0;
+  for (std::string::size_type k = line.find(" + "); k != std::string::npos; k = line.find(" + ", k + 3)) ++pieces;
+  return pieces;
+}
+
 int panelsOf(const Outcome& r, int& sheets)
 {
   std::smatch m;
   const std::regex summary("panels ([0-9]+), parts ([0-9]+), sheets ([0-9]+)\n");
-  if (!std::regex_match(r.out, m, summary) || m[1] != m[2]) return -1;
+  if (!std::regex_match(r.out, m, summary) || std::stoi(m[2]) != std::stoi(m[1]) + partedPieces(r)) return -1;
   sheets = std::stoi(m[3]);
   return std::stoi(m[1]);
 }
@@ -1306,13 +1318,17 @@ TEST_F(PlystackRun, EveryJoineryKindCutsItsPartsAndNothingElse)
       args.insert(args.end(), {torus.string(), "--", "-target_num_tours", "18"});
       const Outcome r = run(args);
       ASSERT_EQ(r.status, 0) << r.err;
-      ASSERT_EQ(r.out, "panels 18, parts 18, sheets 1\n");
+      // A piece parted off a panel at a neck (a sliver a bend slot cuts off
+      // a corner) is cut on its own, too small for a name.
+      int sheets = 0;
+      ASSERT_EQ(panelsOf(r, sheets), 18) << r.out << r.err;
+      ASSERT_EQ(sheets, 1);
       const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan("plan.dxf")));
       EXPECT_EQ(dxfProblems(drawing, 24, 18), "");
       const OuterLoops outer = outerCutLoops(drawing, 24, 18);
       EXPECT_EQ(outer.problem, "");
       EXPECT_EQ(outer.labelled, 18u);
-      EXPECT_EQ(outer.unlabelled, 0u);
+      EXPECT_EQ(outer.unlabelled, std::size_t(partedPieces(r)));
       EXPECT_EQ(quillon::test::partOutlineProblems(drawing, 24, 18, 0, gap), "");
     }
 }

@@ -177,7 +177,8 @@ TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
   part->install_polygon(dash, {0, 1, 0}, 0);
   part->add_label_polyline({{2, 2}, {3, 3}}, {1, 0, 0});
   part->add_label_polyline({{15, 2}, {16, 3}}, {1, 0, 0});
-  const auto pieces = part_at_necks(part, 0.05, 0.25);
+  const auto dust = [](const polys_t& piece) { return polys_area(piece) <= 0.25; };
+  const auto pieces = part_at_necks(part, 0.05, dust);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(std::count(pieces[1]->polygons.begin(), pieces[1]->polygons.end(), dash), 1);
   EXPECT_EQ(std::count(pieces[0]->polygons.begin(), pieces[0]->polygons.end(), dash), 0);
@@ -195,7 +196,7 @@ TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
 
   auto whole = std::make_shared<part_t>(4.0, 0.002);
   whole->install_polygon(big, {0, 0, 1}, 0);
-  EXPECT_TRUE(part_at_necks(whole, 0.05, 0.25).empty());
+  EXPECT_TRUE(part_at_necks(whole, 0.05, dust).empty());
   EXPECT_EQ(whole->polygons, polys_t{big});
 }
 
