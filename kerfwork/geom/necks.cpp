@@ -335,6 +335,20 @@ bool encloses_no_area(const poly_t& loop, double width)
   return loop.size() < 3 || !(2 * std::abs(signed_poly_area(loop)) > 1e-3 * width * round);
 }
 
+// Whether a loop of the part, as the plans cut it, turns back along itself
+// within a millionth of the part's size.
+bool drawn_turning_back(const part_t& part)
+{
+  const double same = std::max(1.5e-6, 1e-6 * std::max(part.box.dims().x(), part.box.dims().y()));
+  return std::any_of(part.polygons.begin(), part.polygons.end(), [&](const poly_t& loop) {
+    poly_t line = loop_as_cut(part, loop);
+    if (line.size() < 3)
+      return false;
+    line.push_back(line.front());
+    return turn_back_count(line, same) > 0;
+  });
+}
+
 // Takes off the part the label strokes that start off its material: those
 // of a piece too small to keep.
 void drop_labels_off(part_t& part)
@@ -405,6 +419,7 @@ std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>
     if (encloses_no_area(part->polygons[i], width))
       paths.push_back({part->polygons[i], part->colors[i], part->gaps[i]});
   std::vector<std::shared_ptr<part_t>> out{part};
+  const part_t original = *part;
   bool parted = false;
   // A piece is drawn thinned in turn, which may bring a new neck where the
   // parting cut runs: a few rounds part what the first leaves.
@@ -429,6 +444,12 @@ std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>
   }
   if (!parted)
     return {};
+  // A piece the plans would draw turning back along itself (thinned where
+  // the parting cut runs) is no better than the part as it was.
+  if (std::any_of(out.begin(), out.end(), [](const auto& piece) { return drawn_turning_back(*piece); })) {
+    *part = original;
+    return {};
+  }
   for (const path_t& path : paths) {
     part_t* on = part.get();
     for (const auto& piece : out)
