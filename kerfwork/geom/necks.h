@@ -56,15 +56,20 @@ polys_t parted_at_necks(const polys_t& piece, double width);
 poly_t loop_as_cut(const part_t& part, const poly_t& loop);
 
 // Parts `part` where a cut `width` wide parts its material as the plans cut
-// it (every loop as loop_as_cut gives it; parted_by_cut, parted_at_necks),
-// whatever step left the neck. The part keeps the largest piece; each other
-// piece that is not `dust` (a crumb or a sliver no cutter makes) becomes a
-// new part named "<name>-<k>" (k from 2, the larger first) with the part's
+// it (every loop as loop_as_cut gives it, or as it is; parted_by_cut,
+// parted_at_necks), whatever step left the neck, in up to three rounds.
+// Loops enclosing no more than the cut's square are left out of the
+// material; cut paths of no area (a perforation's dashes) go back on the
+// piece they start on. The part keeps the largest piece; each other piece
+// that is not `dust` (a crumb or a sliver no cutter makes) becomes a new
+// part named "<name>-<k>" (k from 2, the larger first) with the part's
 // spacings, flip, outline colour and gap, and the label strokes that start
-// on it; dust goes with the strokes on it. Returns the part followed by its new parts; empty
-// (the part untouched) when no cut parts it or the parting cannot be made
-// sound. Errors stay on the part. Cost: thinning and parted_by_cut; for a
-// parted part parted_at_necks. Safe on untrusted input.
+// on it; dust goes with the strokes on it. Returns the part followed by its
+// new parts; empty (the part as it was) when no cut parts it, the parting
+// cannot be made sound, or a piece would be drawn turning back on itself.
+// Errors stay on the part. Cost: a copy of the part, thinning and
+// parted_by_cut; for a parted part parted_at_necks per round. Safe on
+// untrusted input.
 std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
                                                    const std::function<bool(const polys_t&)>& dust);
 
