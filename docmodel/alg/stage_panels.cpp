@@ -307,7 +307,7 @@ void fabUpdatePanels(FabPipeline* driver)
     voDMD::FabPanels::PanelToPart panelToPart;
     for (std::size_t k = 0; k < r.parts.size() && k < r.partTours.size(); ++k) {
       partToPanel[r.parts[k]] = r.partTours[k];
-      panelToPart[r.partTours[k]] = r.parts[k];
+      panelToPart.emplace(r.partTours[k], r.parts[k]);  // a panel parted at a neck is shown by its largest piece
     }
     voDMD::FabPanels* panels = driver->panels();
     voDMD::TypedMod<voDMD::FabPanels> mod(panels);

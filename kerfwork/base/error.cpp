@@ -1,5 +1,9 @@
 #include "kerfwork/base/error.h"
 
+#include "kerfwork/base/format.h"
+
+#include <algorithm>
+
 namespace kerfwork {
 
 void error_t::transform(const mat_t<3, 3, double>&) {}
@@ -10,5 +14,16 @@ exceptional_error_t::exceptional_error_t(const std::string& context, const std::
 }
 
 std::string exceptional_error_t::message() const { return text_; }
+
+std::string first_names(const std::vector<std::string>& names)
+{
+  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i)
+    text += (i == 0 ? "" : ", ") + names[i];
+  if (shown < names.size())
+    text += format(" and %d more", static_cast<int>(names.size() - shown));
+  return text;
+}
 
 }  // namespace kerfwork

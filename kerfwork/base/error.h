@@ -69,6 +69,10 @@ public:
 // A computation's collected problems, in the order they arose.
 using errors_t = std::vector<std::shared_ptr<error_t>>;
 
+// For a message naming parts: the first twelve names joined by ", ", then
+// " and <m> more".
+std::string first_names(const std::vector<std::string>& names);
+
 // Wraps an exception caught while running one phase of a computation; the
 // message is "<context>: <what>".
 class exceptional_error_t : public error_t {

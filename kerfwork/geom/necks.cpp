@@ -1,7 +1,10 @@
 #include "kerfwork/geom/necks.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/base/format.h"
+#include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/box.h"
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
 #include "kerfwork/geom/segment.h"
@@ -9,6 +12,7 @@
 #include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -186,6 +190,21 @@ polys_t meeting_squares(const polys_t& piece, double width)
   return squares;
 }
 
+// The loop without the points within `tolerance` of the one kept before
+// them (and the last within it of the first): the Booleans leave pairs of
+// points a hair apart where cuts meet, whose edges of no length would read
+// as the loop touching itself.
+poly_t without_close_points(const poly_t& loop, double tolerance)
+{
+  poly_t kept;
+  for (const vec_t<2>& p : loop)
+    if (kept.empty() || length(p - kept.back()) > tolerance)
+      kept.push_back(p);
+  while (kept.size() > 1 && length(kept.back() - kept.front()) <= tolerance)
+    kept.pop_back();
+  return kept;
+}
+
 }  // namespace
 
 namespace {
@@ -208,15 +227,19 @@ polys_t parted_soundly(const polys_t& piece, double width)
   // along a side: it goes, as every loop a slice keeps is free of them.
   if (parted == piece)
     return parted;
+  // Points a hundredth of the cut apart are one point to the cutter, and
+  // would print as a corner turning back on itself.
+  const double hair = 1e-4 * width, point = 1e-2 * width;
   polys_t clean;
   for (const poly_t& loop : parted)
-    if (poly_t kept = without_turn_backs(loop, spike_width(loop)); kept.size() >= 3)
+    if (poly_t kept = without_turn_backs(without_close_points(loop, point), std::max(spike_width(loop), point));
+        kept.size() >= 3)
       clean.push_back(std::move(kept));
   // A result the arithmetic could not make sound (a loop crossing or
   // touching itself, material gained) is no better a part than the piece.
   const bool sound = polys_area(clean) <= polys_area(piece) + speck_area(width) &&
                      std::none_of(clean.begin(), clean.end(), [&](const poly_t& loop) {
-                       return !poly_self_crossings(loop, 1e-4 * width).empty();
+                       return !poly_self_crossings(loop, hair).empty();
                      });
   return sound ? clean : piece;
 }
@@ -230,6 +253,223 @@ polys_t parted_at_necks(const polys_t& piece, double width)
   } catch (const data_error&) {
     return piece;  // a parting the arithmetic cannot make leaves the piece as it was
   }
+}
+
+double neck_width(const prop_manager& props)
+{
+  const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
+  if (kerf > 0)
+    return kerf;
+  // With no kerf given, a cut no narrower than the engine's own default
+  // kerf (the full width of the cutting tool): thin stock would otherwise
+  // leave necks that any real cut takes.
+  const double tool = 0.002;
+  return std::max(props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0, tool);
+}
+
+poly_t loop_as_cut(const part_t& part, const poly_t& loop)
+{
+  poly_t closed = loop;
+  if (!closed.empty())
+    closed.push_back(closed.front());
+  poly_t line = part.thinned(closed);
+  if (line.size() < 2)
+    return {};
+  if (line.front() == line.back())
+    line.pop_back();
+  return line;
+}
+
+void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap)
+{
+  part.polygons.clear();
+  part.colors.clear();
+  part.gaps.clear();
+  part.install_polygon(piece[0], color, gap);
+  for (std::size_t h = 1; h < piece.size(); ++h)
+    part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
+}
+
+void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& pieces)
+{
+  polys_t kept;
+  std::vector<vec_t<3>> kept_colors;
+  for (std::size_t i = 0; i < from.labels.size(); ++i) {
+    const poly_t& stroke = from.labels[i];
+    part_t* to = &from;
+    for (std::size_t k = 1; k < pieces.size() && to == &from && !stroke.empty(); ++k)
+      if (inside_polygons(pieces[k]->polygons, stroke[0]))
+        to = pieces[k].get();
+    if (to == &from) {
+      kept.push_back(stroke);
+      kept_colors.push_back(from.label_colors[i]);
+    } else {
+      to->add_label_polyline(stroke, from.label_colors[i]);
+    }
+  }
+  from.labels = std::move(kept);
+  from.label_colors = std::move(kept_colors);
+}
+
+namespace {
+
+// The part's loops as the plans cut them: thinned, or, a loop too small
+// to thin, as it is.
+polys_t material_as_cut(const part_t& part)
+{
+  polys_t loops;
+  for (const poly_t& loop : part.polygons)
+    if (poly_t line = loop_as_cut(part, loop); line.size() >= 3)
+      loops.push_back(std::move(line));
+    else if (loop.size() >= 3)
+      loops.push_back(loop);
+  return loops;
+}
+
+// Whether the loop is a cut path enclosing no area: fewer than three
+// points, or narrower on average (twice the area over the length round)
+// than a thousandth of the cut.
+bool encloses_no_area(const poly_t& loop, double width)
+{
+  const double round = poly_perimeter(loop);
+  return loop.size() < 3 || !(2 * std::abs(signed_poly_area(loop)) > 1e-3 * width * round);
+}
+
+// Whether a loop of the part, as the plans cut it, turns back along itself
+// within a millionth of the part's size.
+bool drawn_turning_back(const part_t& part)
+{
+  const double same = std::max(1.5e-6, 1e-6 * std::max(part.box.dims().x(), part.box.dims().y()));
+  return std::any_of(part.polygons.begin(), part.polygons.end(), [&](const poly_t& loop) {
+    poly_t line = loop_as_cut(part, loop);
+    if (line.size() < 3)
+      return false;
+    line.push_back(line.front());
+    return turn_back_count(line, same) > 0;
+  });
+}
+
+// Takes off the part the label strokes that start off its material: those
+// of a piece too small to keep.
+void drop_labels_off(part_t& part)
+{
+  std::vector<bool> drop(part.labels.size());
+  for (std::size_t i = 0; i < part.labels.size(); ++i)
+    drop[i] = !part.labels[i].empty() && !inside_polygons(part.polygons, part.labels[i][0]);
+  erase_labels(part, drop);
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces of the part's material as cut where a cut `width` wide parts
+// it, the largest first, those after the first that are `dust` left out; empty where no cut parts it. Loops enclosing no more than the
+// cut's square go first: the cut pierces such a hole and eats such an
+// island whatever their shape, and the Booleans make tangles of clusters of
+// them; where the parting is refused, the material less them.
+std::vector<polys_t> parted_pieces(const part_t& part, double width,
+                                   const std::function<bool(const polys_t&)>& dust)
+{
+  // The plans draw a loop thinned unless that brings it against another
+  // loop; then as it is: either may be parted.
+  polys_t as_cut = material_as_cut(part);
+  if (!parted_by_cut(as_cut, width)) {
+    if (!parted_by_cut(part.polygons, width))
+      return {};
+    as_cut = part.polygons;
+  }
+  polys_t material;
+  for (const poly_t& loop : as_cut)
+    if (std::abs(signed_poly_area(loop)) > width * width)
+      material.push_back(loop);
+  const polys_t parted = parted_at_necks(material, width);
+  if (parted == as_cut)
+    return {};
+  std::vector<polys_t> pieces = pieces_of(parted);
+  // A parting that leaves a piece the cut still parts (the opening of a
+  // tangle, rounding its corners) is no better than the part as it was.
+  if (std::any_of(pieces.begin(), pieces.end(), [&](const polys_t& piece) { return parted_by_cut(piece, width); }))
+    return {};
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const polys_t& a, const polys_t& b) { return polys_area(a) > polys_area(b); });
+  if (!pieces.empty())
+    pieces.erase(std::remove_if(pieces.begin() + 1, pieces.end(), dust), pieces.end());
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
+                                                   const std::function<bool(const polys_t&)>& dust)
+{
+  if (!part || part->polygons.empty() || part->colors.empty() || part->gaps.empty())
+    return {};
+  const vec_t<3> color = part->colors[0];
+  const double gap = part->gaps[0];
+  // Cut paths enclosing no area (the dashes of a perforation) are no
+  // material to part: each goes back on the piece it starts on.
+  struct path_t {
+    poly_t loop;
+    vec_t<3> color;
+    double gap;
+  };
+  std::vector<path_t> paths;
+  for (std::size_t i = 0; i < part->polygons.size() && i < part->colors.size() && i < part->gaps.size(); ++i)
+    if (encloses_no_area(part->polygons[i], width))
+      paths.push_back({part->polygons[i], part->colors[i], part->gaps[i]});
+  std::vector<std::shared_ptr<part_t>> out{part};
+  const part_t original = *part;
+  bool parted = false;
+  // A piece is drawn thinned in turn, which may bring a new neck where the
+  // parting cut runs: a few rounds part what the first leaves.
+  for (int round = 0; round < 3; ++round) {
+    bool more = false;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const std::vector<polys_t> pieces = parted_pieces(*out[k], width, dust);
+      if (pieces.empty())
+        continue;
+      more = parted = true;
+      set_material(*out[k], pieces[0], color, gap);
+      for (std::size_t i = 1; i < pieces.size(); ++i) {
+        auto piece = std::make_shared<part_t>(part->gap_spacing, part->min_point_spacing);
+        piece->flipped = part->flipped;
+        piece->name = format("%s-%d", part->name.c_str(), static_cast<int>(out.size() + 1));
+        set_material(*piece, pieces[i], color, gap);
+        out.push_back(std::move(piece));
+      }
+    }
+    if (!more)
+      break;
+  }
+  if (!parted)
+    return {};
+  // A piece the plans would draw turning back along itself (thinned where
+  // the parting cut runs) is no better than the part as it was.
+  if (std::any_of(out.begin(), out.end(), [](const auto& piece) { return drawn_turning_back(*piece); })) {
+    *part = original;
+    return {};
+  }
+  for (const path_t& path : paths) {
+    part_t* on = part.get();
+    for (const auto& piece : out)
+      if (path.loop.empty() || inside_polygons(piece->polygons, path.loop.front())) {
+        on = piece.get();
+        break;
+      }
+    on->install_polygon(path.loop, path.color, path.gap);
+  }
+  move_labels(*part, out);
+  drop_labels_off(*part);
+  return out;
+}
+
+std::string parted_at_necks_error_t::message() const
+{
+  return format(parts.size() == 1 ? "%d part held material joined by less than a cut (%g %s) and is parted there, into "
+                                  : "%d parts held material joined by less than a cut (%g %s) and are parted there, into ",
+                static_cast<int>(parts.size()), width, unit.c_str()) +
+         first_names(parts);
 }
 
 }  // namespace kerfwork

@@ -7,9 +7,24 @@
 // piece is one whose inward offset by half the width falls into several
 // pieces or opens one of its holes.
 
+#include "kerfwork/base/error.h"
 #include "kerfwork/geom/poly.h"
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace kerfwork {
+
+class part_t;
+class prop_manager;
+
+// The narrowest material a cut leaves standing, below which material that
+// joins two pieces of a part is parted: `kerf` when the manager has one
+// above 0, else the larger of a hundredth of `stock_depth` (0 without it)
+// and 0.002 (inches: the default kerf, a cutting tool's full width).
+double neck_width(const prop_manager& props);
 
 // Whether a cut `width` wide parts `piece` (counter-clockwise outlines with
 // the clockwise holes inside them; one outline, as polygons_to_parts groups
@@ -34,5 +49,50 @@ bool parted_by_cut(const polys_t& piece, double width);
 // parted. Cost: parted_by_cut, and for a parted piece one union per thin
 // place.
 polys_t parted_at_necks(const polys_t& piece, double width);
+
+// The loop drawn closed and thinned to the part's point spacing, as the
+// plans cut it (part_t::thinned), open again; empty when it would not be
+// drawn at all (a point).
+poly_t loop_as_cut(const part_t& part, const poly_t& loop);
+
+// Parts `part` where a cut `width` wide parts its material as the plans cut
+// it (every loop as loop_as_cut gives it, or as it is; parted_by_cut,
+// parted_at_necks), whatever step left the neck, in up to three rounds.
+// Loops enclosing no more than the cut's square are left out of the
+// material; cut paths of no area (a perforation's dashes) go back on the
+// piece they start on. The part keeps the largest piece; each other piece
+// that is not `dust` (a crumb or a sliver no cutter makes) becomes a new
+// part named "<name>-<k>" (k from 2, the larger first) with the part's
+// spacings, flip, outline colour and gap, and the label strokes that start
+// on it; dust goes with the strokes on it. Returns the part followed by its
+// new parts; empty (the part as it was) when no cut parts it, the parting
+// cannot be made sound, or a piece would be drawn turning back on itself.
+// Errors stay on the part. Cost: a copy of the part, thinning and
+// parted_by_cut; for a parted part parted_at_necks per round. Safe on
+// untrusted input.
+std::vector<std::shared_ptr<part_t>> part_at_necks(const std::shared_ptr<part_t>& part, double width,
+                                                   const std::function<bool(const polys_t&)>& dust);
+
+// The part's material replaced by `piece` (an outline, then its holes):
+// the outline takes `color` and `gap`, the holes green without gaps.
+void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap);
+
+// Hands each label stroke of `from` whose first point lies on one of
+// pieces[1..] to that piece; pieces[0] is `from` itself.
+void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& pieces);
+
+// "<n> parts held material joined by less than a cut (<width> <unit>) and are
+// parted there, into <names of each part's pieces joined by ' + '>, ...'"
+// ("1 part holds ... and is parted there, into ..."), the first twelve
+// parts and then " and <m> more": where two pieces of a part hang together
+// by a neck no cutter leaves, each is cut, named and laid out on its own.
+class parted_at_necks_error_t : public error_t {
+public:
+  std::string message() const override;
+
+  double width = 0;  // in `unit`
+  std::string unit;
+  std::vector<std::string> parts;  // per parted part, its pieces' names joined by " + "
+};
 
 }  // namespace kerfwork

@@ -30,22 +30,6 @@ std::string hole_intersects_something_error_t::message() const
   return "A joinery hole intersects something it shouldn't";
 }
 
-namespace {
-
-// The first twelve names joined by ", ", then " and <m> more".
-std::string first_names(const std::vector<std::string>& names)
-{
-  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  std::string text;
-  for (std::size_t i = 0; i < shown; ++i)
-    text += (i == 0 ? "" : ", ") + names[i];
-  if (shown < names.size())
-    text += format(" and %d more", static_cast<int>(names.size() - shown));
-  return text;
-}
-
-}  // namespace
-
 std::string crumb_panels_error_t::message() const
 {
   return format(names.size() == 1 ? "%d panel no larger than a crumb of the stock is left out: "

@@ -1,9 +1,11 @@
 #include "kerfwork/paneler/panel_manager.h"
 
 #include "kerfwork/base/assert.h"
+#include "kerfwork/base/length_unit.h"
 #include "kerfwork/base/mat.h"
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/box.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/plane.h"
 #include "kerfwork/geom/polygon.h"
@@ -16,6 +18,7 @@
 #include "kerfwork/mesh/mirror.h"
 #include "kerfwork/paneler/joinery_kinds.h"
 #include "kerfwork/paneler/panel_joinery_errors.h"
+#include "kerfwork/slicer/part_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,6 +266,11 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
   local->bind_panel_set(set, false);
   const bool rotating = prop_manager->get<bool>("is_part_rotating");
   int number = 0;
+  const double neck = neck_width(*prop_manager);
+  const slicer::cut_floor_t floor = slicer::cut_floor(*prop_manager);
+  auto parted = std::make_shared<parted_at_necks_error_t>();
+  parted->unit = length_unit(*prop_manager);
+  parted->width = neck * per_inch(parted->unit);
   std::vector<std::string> crumbs, numbered, unnumbered;
   int numbers_left_off = 0, numbers_too_small = 0;
   for (const panel_ptr& tour : set->tours) {
@@ -307,6 +315,23 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
           error->transform(turn);
         part->errors.push_back(error);
       }
+      // Joints cut into the outline (every joinery kind, perforations, the
+      // kerf) may leave material joined by less than a cut: each piece is a
+      // part of its own, of the same panel.
+      const auto pieces = part_at_necks(part, neck, [&](const polys_t& piece) {
+        return !(polys_area(piece) > local->piece_floor()) || below_cut_floor(piece, floor);
+      });
+      if (pieces.size() > 1) {
+        std::string names;
+        for (const auto& piece : pieces)
+          names += (names.empty() ? "" : " + ") + piece->name;
+        parted->parts.push_back(std::move(names));
+        for (std::size_t k = 1; k < pieces.size(); ++k) {
+          parts->push_back(pieces[k]);
+          if (part_tours)
+            part_tours->push_back(tour);
+        }
+      }
     } catch (const std::exception& e) {
       if (failures) {
         const int shown = set->tour_numbers.count(tour) ? set->tour_index(tour) : index;
@@ -315,6 +340,8 @@ void panel_manager::compute_parts(panel_set_ptr set, std::vector<std::shared_ptr
       }
     }
   }
+  if (failures && !parted->parts.empty())
+    failures->push_back(std::move(parted));
   if (failures && !crumbs.empty())
     failures->push_back(std::make_shared<panel_joinery::crumb_panels_error_t>(std::move(crumbs)));
   if (const std::shared_ptr<error_t> thin = local->thin_web_error(); failures && thin)

@@ -679,44 +679,12 @@ bool parted_fragments(std::vector<polys_t>& fragments, double width, double tole
 // the new parts of the others; empty when nothing of it was left.
 using pieces_t = std::vector<std::shared_ptr<part_t>>;
 
-void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, double gap)
-{
-  part.polygons.clear();
-  part.colors.clear();
-  part.gaps.clear();
-  part.install_polygon(piece[0], color, gap);
-  for (std::size_t h = 1; h < piece.size(); ++h)
-    part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
-}
-
 std::size_t points_in(const polys_t& polys)
 {
   std::size_t n = 0;
   for (const poly_t& poly : polys)
     n += poly.size();
   return n;
-}
-
-// Hands each label stroke that lies on another piece to that piece.
-void move_labels(part_t& from, const pieces_t& pieces)
-{
-  polys_t kept;
-  std::vector<vec_t<3>> kept_colors;
-  for (std::size_t i = 0; i < from.labels.size(); ++i) {
-    const poly_t& stroke = from.labels[i];
-    part_t* to = &from;
-    for (std::size_t k = 1; k < pieces.size() && to == &from && !stroke.empty(); ++k)
-      if (inside_polygons(pieces[k]->polygons, stroke[0]))
-        to = pieces[k].get();
-    if (to == &from) {
-      kept.push_back(stroke);
-      kept_colors.push_back(from.label_colors[i]);
-    } else {
-      to->add_label_polyline(stroke, from.label_colors[i]);
-    }
-  }
-  from.labels = std::move(kept);
-  from.label_colors = std::move(kept_colors);
 }
 
 // Takes off the part the numbers (their strokes in `placed`) that do not lie

@@ -3,6 +3,7 @@
 #include "kerfwork/base/prop_manager.h"
 #include "kerfwork/geom/abb_tree.h"
 #include "kerfwork/geom/inner_radius.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/slicer/slicer_errors.h"
@@ -69,22 +70,6 @@ std::vector<bool> empty_loops(const part_t& part)
   for (std::size_t i = 0; i < part.polygons.size(); ++i)
     empty[i] = encloses_nothing(part.polygons[i]);
   return empty;
-}
-
-// The loop drawn closed and thinned to the part's point spacing, as the
-// plans cut it (part_t::thinned), open again; empty when it would not be
-// drawn at all (a point).
-poly_t loop_as_cut(const part_t& part, const poly_t& loop)
-{
-  poly_t closed = loop;
-  if (!closed.empty())
-    closed.push_back(closed.front());
-  poly_t line = part.thinned(closed);
-  if (line.size() < 2)
-    return {};
-  if (line.front() == line.back())
-    line.pop_back();
-  return line;
 }
 
 // The indices of the holes (clockwise loops) of at most `crumb`.
@@ -180,14 +165,6 @@ cut_floor_t cut_floor(const prop_manager& props)
   const double stock = props.get<double>("stock_depth");
   const auto length = [&](const char* key) { return props.has_prop(key) ? props.get<double>(key) : 0.0; };
   return {crumb_area(stock), std::max({length("kerf"), length("tool_diameter"), stock / 4})};
-}
-
-double neck_width(const prop_manager& props)
-{
-  const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
-  if (kerf > 0)
-    return kerf;
-  return props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0;
 }
 
 bool narrower_than_floor(const polys_t& piece, const cut_floor_t& floor)

@@ -35,10 +35,6 @@ struct cut_floor_t {
 // when the manager has it) and a quarter of stock_depth.
 cut_floor_t cut_floor(const prop_manager& props);
 
-// The narrowest material a cut leaves standing, below which material that
-// joins two pieces of a part is parted (parted_at_necks): `kerf` when the
-// manager has one above 0, else a hundredth of `stock_depth` (0 without it).
-double neck_width(const prop_manager& props);
 
 // What the floor made a part or a slice drop: pieces of at most its area,
 // and pieces larger than that but narrower than its width.

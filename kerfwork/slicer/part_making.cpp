@@ -3,6 +3,7 @@
 #include "kerfwork/base/length_unit.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/base/parallel_for.h"
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/slicer/biscuits.h"
 #include "kerfwork/slicer/dowels.h"
@@ -101,9 +102,9 @@ std::vector<std::shared_ptr<part_t>> pieces_or_whole(const slice_t& slice, const
   return parts;
 }
 
-// The parts parted at necks whose pieces are still parts of the slices, by
-// the names the plans give them, the width in the run's unit; null when
-// there are none.
+// The parts parted at necks two or more of whose pieces are still parts of
+// the slices, by the names the plans give them, the width in the run's
+// unit; null when there are none.
 std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices, const std::string& unit)
 {
   auto error = std::make_shared<parted_at_necks_error_t>();
@@ -111,15 +112,38 @@ std::shared_ptr<parted_at_necks_error_t> parted_at_necks(const slices_t& slices,
   for (const auto& slice : slices)
     for (const auto& pieces : slice->parted_at_necks) {
       std::string names;
+      int kept = 0;
       for (const auto& piece : pieces)
-        if (std::find(slice->parts.begin(), slice->parts.end(), piece) != slice->parts.end())
+        if (std::find(slice->parts.begin(), slice->parts.end(), piece) != slice->parts.end()) {
           names += (names.empty() ? "" : " + ") + piece->name;
-      if (!names.empty()) {
+          ++kept;
+        }
+      // A part whose other pieces a later step dropped is no longer parted.
+      if (kept > 1) {
         error->parts.push_back(std::move(names));
         error->width = slice->neck_width * per_inch(unit);
       }
     }
   return error->parts.empty() ? nullptr : error;
+}
+
+// Parts each part of the slice whose material as the plans cut it a cut
+// `width` wide still parts (part_at_necks), whatever step since the
+// slicing and the notching left the neck (splitting, biscuit and dowel
+// holes, the plans' thinning); its new parts follow the slice's, listed in
+// the slice's parted_at_necks.
+void part_left_necks(slice_t& slice, double width, const cut_floor_t& floor)
+{
+  std::vector<std::shared_ptr<part_t>> added;
+  for (const auto& part : slice.parts) {
+    auto pieces = part_at_necks(part, width, [&](const polys_t& piece) { return below_cut_floor(piece, floor); });
+    if (pieces.size() < 2)
+      continue;
+    added.insert(added.end(), pieces.begin() + 1, pieces.end());
+    slice.parted_at_necks.push_back(std::move(pieces));
+    slice.neck_width = width;
+  }
+  slice.parts.insert(slice.parts.end(), added.begin(), added.end());
 }
 
 }  // namespace
@@ -128,11 +152,17 @@ void compensate_kerf(const slices_t& slices, const std::vector<std::shared_ptr<p
 {
   if (!(kerf > 0))
     return;
+  // A channel a cut wide (where a neck was parted, or two holes a cut
+  // apart) closes to a slit of no width, out and back: it goes.
+  const auto compensate = [&](part_t& part) {
+    part.offset_polygons(kerf / 2);
+    part.drop_spikes(1e-3 * kerf, true);
+  };
   for (const auto& slice : slices)
     for (const auto& part : slice->parts)
-      part->offset_polygons(kerf / 2);
+      compensate(*part);
   for (const auto& biscuit : biscuits)
-    biscuit->offset_polygons(kerf / 2);
+    compensate(*biscuit);
 }
 
 bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices_t& slices,
@@ -254,6 +284,13 @@ bool make_parts(const std::shared_ptr<mesh_t>& mesh, prop_manager& props, slices
                               [&] { compensate_kerf(slices, biscuits, props.get<double>("kerf")); }))
     return false;
   drop_pieces(false);
+  // Last, on the parts as they are cut (the kerf's offset only widens a
+  // neck): what every step before left joined by less than a cut.
+  if (budget == 0 && !guarded("parting error", errors, [&] {
+        for (const auto& slice : slices)
+          part_left_necks(*slice, neck_width(props), floor);
+      }))
+    return false;
   if (dropped.crumbs > 0)
     printf_flush("DROPPED %d PIECES with area < %f\n", dropped.crumbs, floor.area);
   if (dropped.narrow > 0)

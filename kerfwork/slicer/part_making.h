@@ -52,7 +52,8 @@ namespace kerfwork::slicer {
 // biscuit) moved kerf / 2 into the side cut away (part_t::offset_polygons),
 // so a cut `kerf` wide leaves outlines, holes, split connectors and their
 // sockets at their size; a biscuit slot or dowel hole, made the kerf wider
-// than its piece, comes out so. Interlocked parts are not passed through it:
+// than its piece, comes out so; the spikes of no width the offset leaves (a
+// channel a cut wide closes to one) go. Interlocked parts are not passed through it:
 // their notches carry the kerf themselves and their outlines stay as the
 // model gives them. Costs the Booleans of one offset per part.
 void compensate_kerf(const std::vector<std::shared_ptr<slice_t>>& slices,

@@ -30,22 +30,6 @@ std::string unmarked_biscuits_error_t::message() const
                 second);
 }
 
-namespace {
-
-// "NAME, NAME, ... and M more": the first twelve names, then how many others.
-std::string first_names(const std::vector<std::string>& names)
-{
-  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  std::string text;
-  for (std::size_t i = 0; i < shown; ++i)
-    text += (i == 0 ? "" : ", ") + names[i];
-  if (shown < names.size())
-    text += format(" and %d more", static_cast<int>(names.size() - shown));
-  return text;
-}
-
-}  // namespace
-
 std::string unlabelled_parts_error_t::message() const
 {
   return format(names.size() == 1 ? "%d part has no room for its label: " : "%d parts have no room for their label: ",
@@ -72,14 +56,6 @@ std::string relief_crowded_biscuits_error_t::message() const
                               : "%d biscuits are left out where the tool's relief leaves them no room: between ",
                 biscuits) +
          first_names(names);
-}
-
-std::string parted_at_necks_error_t::message() const
-{
-  return format(parts.size() == 1 ? "%d part held material joined by less than a cut (%g %s) and is parted there, into "
-                                  : "%d parts held material joined by less than a cut (%g %s) and are parted there, into ",
-                static_cast<int>(parts.size()), width, unit.c_str()) +
-         first_names(parts);
 }
 
 std::string unnumbered_notches_error_t::message() const

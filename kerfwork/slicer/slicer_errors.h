@@ -120,21 +120,6 @@ public:
   std::vector<std::string> names;
 };
 
-// "<n> parts held material joined by less than a cut (<width> <unit>) and are
-// parted there, into <names of each part's pieces joined by ' + '>, ...'"
-// ("1 part holds ... and is parted there, into ..."), the first twelve
-// parts and then " and <m> more": where two pieces of a section hang
-// together by a neck no cutter leaves, each is cut, named and laid out on
-// its own.
-class parted_at_necks_error_t : public error_t {
-public:
-  std::string message() const override;
-
-  double width = 0;  // in `unit`
-  std::string unit;
-  std::vector<std::string> parts;  // per parted part, its pieces' names joined by " + "
-};
-
 // "<n> notch numbers have no room beside their notch and are left off, on
 // parts <names joined by ', '>" ("1 notch number has no room beside its notch
 // and is left off, on part <name>"), the first twelve names and then " and <m>

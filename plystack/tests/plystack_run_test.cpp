@@ -784,19 +784,41 @@ TEST_F(PlystackRun, StackedLayersUniteShellsThatPassThroughEachOtherAndKeepRealH
 
 // Two blocks standing corner to corner, overlapping there by 1e-4: every
 // layer's section is one outline pinched at that corner, which no cutter
-// leaves joined. Each layer is cut as two parts, and the run names them.
+// leaves joined. Each layer is cut as two parts, and the run names them. On
+// 3 mm stock with no kerf the cut is a tool's width, 0.0508 mm, not a
+// hundredth of the stock: two blocks joined by a bar 0.04 mm wide through
+// the middle layers are cut apart there too.
 TEST_F(PlystackRun, PartsJoinedByLessThanACutArePartedAndNamed)
 {
-  const fs::path mesh = folder / "pinched.stl";
-  quillon::test::writeBlocksStl(mesh, {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}});
-
-  const Outcome r = run({"--stock", "12,12,0.25", "--dxf", plan("plan.dxf").string(), mesh.string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "slices 4, parts 8, sheets 1\n");
-  EXPECT_NE(r.err.find("plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, "
-                       "into 1-1 + 1-2, 2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"),
-            std::string::npos)
-    << r.err;
+  struct pinch_case_t {
+    std::string name;
+    std::vector<std::array<double, 6>> blocks;
+    std::vector<std::string> options;
+    std::string out, parted;
+  };
+  const std::vector<pinch_case_t> cases = {
+    {"corners", {{0, 0, 0, 1, 1, 1}, {1 - 1e-4, 1 - 1e-4, 0, 2, 2, 1}}, {"--stock", "12,12,0.25"},
+     "slices 4, parts 8, sheets 1\n",
+     "plystack: 4 parts held material joined by less than a cut (0.0025 in) and are parted there, into 1-1 + 1-2, "
+     "2-1 + 2-2, 3-1 + 3-2, 4-1 + 4-2\n"},
+    {"bar on 3 mm",
+     {{0, 0, 0, 10, 10, 10}, {9, 4.98, 2, 21, 5.02, 8}, {20, 0, 0, 30, 10, 10}},
+     {"--units", "mm", "--stock", "100,100,3"},
+     "slices 3, parts 6, sheets 1\n",
+     "plystack: 2 parts held material joined by less than a cut (0.0508 mm) and are parted there, into 2-1 + 2-2, "
+     "3-1 + 3-2\n"},
+  };
+  for (const pinch_case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path mesh = folder / "pinched.stl";
+    quillon::test::writeBlocksStl(mesh, c.blocks);
+    std::vector<std::string> args = c.options;
+    for (const std::string& a : {std::string("--dxf"), plan("plan.dxf").string(), mesh.string()}) args.push_back(a);
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.parted), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
@@ -836,11 +858,23 @@ TEST_F(PlystackRun, ToolAndRepairChangeThePlans)
 
 // The panel count of a panels run's summary, which must be all of standard
 // output; -1 when it is not one.
+// How many more parts than panels the run cut: the pieces after the first of
+// each panel it names as parted at a neck.
+int partedPieces(const Outcome& r)
+{
+  const std::string::size_type at = r.err.find("parted there, into ");
+  if (at == std::string::npos) return 0;
+  const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+  int pieces = 0;
+  for (std::string::size_type k = line.find(" + "); k != std::string::npos; k = line.find(" + ", k + 3)) ++pieces;
+  return pieces;
+}
+
 int panelsOf(const Outcome& r, int& sheets)
 {
   std::smatch m;
   const std::regex summary("panels ([0-9]+), parts ([0-9]+), sheets ([0-9]+)\n");
-  if (!std::regex_match(r.out, m, summary) || m[1] != m[2]) return -1;
+  if (!std::regex_match(r.out, m, summary) || std::stoi(m[2]) != std::stoi(m[1]) + partedPieces(r)) return -1;
   sheets = std::stoi(m[3]);
   return std::stoi(m[1]);
 }
@@ -1284,13 +1318,17 @@ TEST_F(PlystackRun, EveryJoineryKindCutsItsPartsAndNothingElse)
       args.insert(args.end(), {torus.string(), "--", "-target_num_tours", "18"});
       const Outcome r = run(args);
       ASSERT_EQ(r.status, 0) << r.err;
-      ASSERT_EQ(r.out, "panels 18, parts 18, sheets 1\n");
+      // A piece parted off a panel at a neck (a sliver a bend slot cuts off
+      // a corner) is cut on its own, too small for a name.
+      int sheets = 0;
+      ASSERT_EQ(panelsOf(r, sheets), 18) << r.out << r.err;
+      ASSERT_EQ(sheets, 1);
       const kerfwork::test::dxf_drawing drawing = kerfwork::test::read_dxf(readText(plan("plan.dxf")));
       EXPECT_EQ(dxfProblems(drawing, 24, 18), "");
       const OuterLoops outer = outerCutLoops(drawing, 24, 18);
       EXPECT_EQ(outer.problem, "");
       EXPECT_EQ(outer.labelled, 18u);
-      EXPECT_EQ(outer.unlabelled, 0u);
+      EXPECT_EQ(outer.unlabelled, std::size_t(partedPieces(r)));
       EXPECT_EQ(quillon::test::partOutlineProblems(drawing, 24, 18, 0, gap), "");
     }
 }

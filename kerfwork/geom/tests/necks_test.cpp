@@ -5,8 +5,10 @@
 
 #include "kerfwork/geom/necks.h"
 
+#include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
+#include "kerfwork/geom/turn_backs.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,26 @@ struct neck_case_t {
   double area;  // the result's material
   double tolerance;
 };
+
+// A corner of a radial slice of a scanned ball, in mm, where a slot's side
+// runs within 0.02 mm of the slice's slanted side.
+polys_t slot_beside_side_mm()
+{
+  return {{{21.369429572895701, -112.55390173142885}, {22.14931568107599, -116.97685548684018},
+           {22.14931568107599, -112.25744066565026}, {18.399093825586331, -112.25744066565026},
+           {18.361187046218362, -128.90547964002113}, {19.065873801310229, -128.90547948685256},
+           {19.457600438184947, -128.90547958707552}, {21.054060270481109, -128.9054798317226},
+           {21.054060270077336, -128.90547982943266}, {21.175734057068816, -128.73171112616711},
+           {18.415006308213108, -113.07484640250043}}};
+}
+
+polys_t in_inches(polys_t polys)
+{
+  for (poly_t& loop : polys)
+    for (vec_t<2>& p : loop)
+      p = p / 25.4;
+  return polys;
+}
 
 std::vector<neck_case_t> neck_cases()
 {
@@ -57,6 +79,12 @@ std::vector<neck_case_t> neck_cases()
     {"slit", {a, reversed(square(2, 4.995, 8, 5.005))}, 0.05, false, {100}, 1, 99.94, 1e-6},
     // No cut parts nothing.
     {"no_width", lobes, 0, false, {200.01}, 0, 200.01, 1e-6},
+    // A slot's side running a hair inside a slanted side of a radial slice
+    // (mm, cut 0.03 mm): the Booleans leave pairs of points a millionth of a
+    // millimetre apart where the parting cut meets the corners, which must
+    // not read as the parted loop touching itself.
+    {"slot_beside_side", in_inches(slot_beside_side_mm()), 0.03 / 25.4, true,
+     {3.6151 / 645.16, 22.4516 / 645.16}, 0, 26.0667 / 645.16, 1e-3 / 645.16},
   };
 }
 
@@ -88,6 +116,88 @@ TEST(Necks, PartsMaterialJoinedByLessThanTheCutAndKeepsTheRest)
       EXPECT_EQ(result, c.piece);
     }
   }
+}
+
+// A puzzle panel of an unfolded bearing (mm, cut 0.0508 mm) whose lobe
+// hangs by a neck: parted, no loop keeps a corner turning back within a
+// hundredth of the cut, which the plans' digits would draw as a spike.
+TEST(Necks, PartedLoopsKeepNoSpike)
+{
+  const polys_t panel = in_inches({{
+    {11.178951212527382, -32.672861917406458}, {72.753151102721006, 2.8770189643326418},
+    {75.297470179503051, 0.29134579605908839}, {74.731698055379425, -0.26537762366082113},
+    {73.887564221395834, -0.53921498131891399}, {73.600153807132159, -1.3788244631006372},
+    {75.7809987300882, -3.5951157501922579}, {76.625132564071791, -3.3212783925341638},
+    {76.912542978335466, -2.4816689107524388}, {77.478315102459092, -1.924945491032531},
+    {80.022634179241138, -4.5106186593060862}, {82.039396731215007, -12.243548375440163},
+    {86.675995860483027, -11.018435756256405}, {90.176005187688858, -13.400840967765948},
+    {89.411965115492052, -14.031806017700351}, {140.36762783366672, -23.821695886814432},
+    {145.70131883977535, -20.772878987106136}, {144.13956831979769, -16.996200380825524},
+    {145.50488288071563, -16.528594164435329}, {145.6059077987735, -13.767118549186115},
+    {144.81268842983042, -13.738099671993483}, {144.00495962229098, -14.105690479272376},
+    {143.22624969194425, -13.680061917608178}, {143.41275723297414, -8.5819530894558138},
+    {144.22048604051355, -8.214362282176916}, {144.99919597086031, -8.6399908438411064},
+    {145.7924153398034, -8.6690097210337509}, {145.89344025786127, -5.9075341057845403},
+    {146.62404661270986, -1.0391849525949366}, {130.0368942951568, 9.0183513238077602},
+    {95.903592228898574, 13.017434683191615}, {93.276603599825421, 11.906356085926706},
+    {89.593018679311299, 8.280641007980428}, {89.147574798301818, 8.7331945947203984},
+    {88.928407710662341, 9.4084701219651095}, {88.256687036282869, 9.638301768200348},
+    {86.506072420601953, 7.9151896519574629}, {86.72523950824143, 7.239914124712751},
+    {87.396960182620901, 7.0100824784775115}, {87.842404063630383, 6.5575288917375421},
+    {84.158819143116261, 2.9318138137912615}, {84.069296013299734, 2.700550257944895},
+    {83.686135669107912, 1.5170946904710481}, {80.02408647494515, -4.5081484163698846},
+    {80.71083666834636, -1.9947054233698522}, {82.162865552255369, 2.0049012454942607},
+    {86.811470922769672, 18.9467860425145}, {-10.567355320232345, 30.985657529217782},
+    {-13.579480528723799, 21.037708485835655}}});
+  const double width = 0.0508 / 25.4;
+  ASSERT_TRUE(parted_by_cut(panel, width));
+  const polys_t parted = parted_at_necks(panel, width);
+  ASSERT_EQ(parted.size(), 2u);
+  for (const poly_t& loop : parted) {
+    poly_t closed = loop;
+    closed.push_back(loop.front());
+    EXPECT_EQ(turn_back_count(closed, width / 100), 0u) << loop.size();
+  }
+}
+
+// A part whatever step left it: two squares joined by a bridge 0.01 wide
+// and an ear of a crumb hanging by 1e-4 at a corner, a stroke on each
+// square. The part keeps the larger square, the smaller becomes a part of
+// its own named after it with its stroke and its perforation's dash, and
+// the crumb goes; a part no cut parts is left alone.
+TEST(Necks, APartIsPartedIntoNamedPartsWithTheirStrokes)
+{
+  const poly_t big = square(0, 0, 10, 10), small = square(11, 0, 20, 9);
+  const poly_t crumb = square(10 - 1e-4, 10 - 1e-4, 10.3, 10.3);
+  auto part = std::make_shared<part_t>(4.0, 0.002);
+  part->name = "7";
+  part->install_polygon(polygon_union(polys_t{big, small, square(9, 4.995, 12, 5.005), crumb})[0], {0, 0, 1}, 0);
+  // A dash of a perforation, a cut path enclosing no area, on the smaller.
+  const poly_t dash = reversed(square(15, 5, 17, 5 + 1e-9));
+  part->install_polygon(dash, {0, 1, 0}, 0);
+  part->add_label_polyline({{2, 2}, {3, 3}}, {1, 0, 0});
+  part->add_label_polyline({{15, 2}, {16, 3}}, {1, 0, 0});
+  const auto dust = [](const polys_t& piece) { return polys_area(piece) <= 0.25; };
+  const auto pieces = part_at_necks(part, 0.05, dust);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(std::count(pieces[1]->polygons.begin(), pieces[1]->polygons.end(), dash), 1);
+  EXPECT_EQ(std::count(pieces[0]->polygons.begin(), pieces[0]->polygons.end(), dash), 0);
+  EXPECT_EQ(pieces[0], part);
+  EXPECT_EQ(pieces[1]->name, "7-2");
+  EXPECT_NEAR(polys_area(pieces[0]->polygons), 100, 0.01);
+  EXPECT_NEAR(polys_area(pieces[1]->polygons), 81, 0.01);
+  ASSERT_EQ(pieces[0]->labels.size(), 1u);
+  ASSERT_EQ(pieces[1]->labels.size(), 1u);
+  EXPECT_EQ(pieces[1]->labels[0][0], vec_t<2>(15, 2));
+  for (const auto& piece : pieces) {
+    EXPECT_FALSE(parted_by_cut(piece->polygons, 0.05)) << piece->name;
+    EXPECT_EQ(piece->colors[0], vec_t<3>(0, 0, 1));
+  }
+
+  auto whole = std::make_shared<part_t>(4.0, 0.002);
+  whole->install_polygon(big, {0, 0, 1}, 0);
+  EXPECT_TRUE(part_at_necks(whole, 0.05, dust).empty());
+  EXPECT_EQ(whole->polygons, polys_t{big});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "kerfwork/slicer/part_checks.h"
 
+#include "kerfwork/geom/necks.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 #include "kerfwork/slicer/slicer_errors.h"
+#include "kerfwork/slicer/tests/slicer_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,21 @@ TEST(DropCrumbs, TakesOutPiecesThatThinningCutsBelowTheFloor)
       std::make_shared<slice_t>("", mat_t<3>::id(), 1, 0, std::vector<std::shared_ptr<part_t>>{part})};
     EXPECT_EQ(drop_crumbs(slices, {0.5625, 0}, 0, false).crumbs, spacing > 0.383 ? 1 : 0);
     EXPECT_EQ(slices[0]->parts.size(), spacing > 0.383 ? 0u : 1u);
+  }
+}
+
+TEST(NeckWidth, IsTheKerfElseAHundredthOfTheStockButNoLessThanATool)
+{
+  struct width_case_t {
+    double kerf, stock, width;
+  };
+  // 3 mm stock with no kerf: the tool's 0.002, not 0.00118.
+  for (const width_case_t& c : {width_case_t{0, 3 / 25.4, 0.002}, width_case_t{0, 0.25, 0.0025},
+                                width_case_t{0.005, 3 / 25.4, 0.005}, width_case_t{0.001, 0.25, 0.001}}) {
+    auto props = test::slicer_props();
+    props->set("kerf", c.kerf);
+    props->set("stock_depth", c.stock);
+    EXPECT_DOUBLE_EQ(neck_width(*props), c.width) << c.kerf << " " << c.stock;
   }
 }
 
