@@ -159,13 +159,16 @@ TEST(PartPrint, APieceThatPrintsAsOnePointIsNotDrawn)
 // millimetre (a dot, which no cutter tells from a point), and a hole smaller
 // than a dot is not drawn; with or without a least spacing, turned or not. A
 // sliver of a hole 5 micrometres long and half of one wide (as a section of
-// a real mesh left one), all within the spacing of its first point, is drawn
-// out and back, not as a point.
+// a real mesh left one) is a speck, not drawn: neither as a point nor out and
+// back as a slit; one a tenth of a millimetre long (longer than the least
+// cut) is drawn out and back, as a dash is.
 TEST(PartPrint, NoCutStepIsShorterThanADot)
 {
   const double dot = 1e-3 / 25.4, radius = 2.5e-3 / 25.4;
   const vec_t<2> tip(0.45, 0.3);
   const poly_t sliver = {tip, tip + vec_t<2>(-2.0585e-5, -2.0886e-4), tip + vec_t<2>(-2.0494e-5, -7.6866e-6)};
+  const vec_t<2> far(0.45, 0.45);
+  const poly_t long_sliver = {far, far + vec_t<2>(-4e-4, -4e-3), far + vec_t<2>(-2.0494e-5, -7.6866e-6)};
   poly_t post, pinhole, speck;
   for (int k = 0; k < 48; ++k) {
     const double a = 2 * M_PI * (k / 2 + (k % 2) * 0.2) / 24;
@@ -181,11 +184,12 @@ TEST(PartPrint, NoCutStepIsShorterThanADot)
       part.install_polygon(pinhole, green, 0);
       part.install_polygon(speck, green, 0);
       part.install_polygon(sliver, green, 0);
+      part.install_polygon(long_sliver, green, 0);
       recording_plotter plotter;
       part.print_at(plotter, {0, 0}, angle, 72, all_colors);
       ASSERT_EQ(plotter.paths.size(), 3u);
       EXPECT_GE(plotter.paths[1].points.size(), 6u);  // the pinhole, a loop
-      EXPECT_EQ(plotter.paths[2].points.size(), 3u);  // the sliver, out and back
+      EXPECT_EQ(plotter.paths[2].points.size(), 3u);  // the long sliver, out and back
       for (const test::recorded_path& path : plotter.paths)
         for (std::size_t i = 0; i + 1 < path.points.size(); ++i)
           EXPECT_GE(length(path.points[i + 1] - path.points[i]), 72 * dot * (1 - 1e-9)) << i;
