@@ -213,12 +213,6 @@ TEST(MakePart, SpikesOfNoWidthLeaveTheOutline)
   EXPECT_EQ(part->polygons[0], fx.j.outline);
 }
 
-// A part is turned after it is made (to its least box, or by the layout),
-// and its plan tells points apart by the part's size as it then lies: a
-// spike left for narrower than that reaches the plotters turning back. A
-// strip along the panel's diagonal, 141 long and so 100 wide as made, with
-// a spike whose return lands 1.2e-4 aside: more than a millionth of the box
-// it is made in, less than one of the box it is turned to.
 TEST(MakePart, HolesThatCrossSomething)
 {
   grid_fixture_t fx;
