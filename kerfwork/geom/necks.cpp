@@ -20,6 +20,8 @@ namespace kerfwork {
 
 namespace {
 
+const vec_t<3> hole_color(0, 1, 0);
+
 // How many outlines (counter-clockwise loops) and holes (clockwise loops)
 // enclosing more than `speck` a region has.
 struct loop_counts_t {
@@ -190,20 +192,6 @@ polys_t meeting_squares(const polys_t& piece, double width)
   return squares;
 }
 
-// The loop without the points within `tolerance` of the one kept before
-// them (and the last within it of the first): the Booleans leave pairs of
-// points a hair apart where cuts meet, whose edges of no length would read
-// as the loop touching itself.
-poly_t without_close_points(const poly_t& loop, double tolerance)
-{
-  poly_t kept;
-  for (const vec_t<2>& p : loop)
-    if (kept.empty() || length(p - kept.back()) > tolerance)
-      kept.push_back(p);
-  while (kept.size() > 1 && length(kept.back() - kept.front()) <= tolerance)
-    kept.pop_back();
-  return kept;
-}
 
 }  // namespace
 
@@ -260,11 +248,9 @@ double neck_width(const prop_manager& props)
   const double kerf = props.has_prop("kerf") ? props.get<double>("kerf") : 0.0;
   if (kerf > 0)
     return kerf;
-  // With no kerf given, a cut no narrower than the engine's own default
-  // kerf (the full width of the cutting tool): thin stock would otherwise
-  // leave necks that any real cut takes.
-  const double tool = 0.002;
-  return std::max(props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0, tool);
+  // With no kerf given, a cut no narrower than the least a tool cuts: thin
+  // stock would otherwise leave necks that any real cut takes.
+  return std::max(props.has_prop("stock_depth") ? props.get<double>("stock_depth") / 100 : 0.0, least_cut);
 }
 
 poly_t loop_as_cut(const part_t& part, const poly_t& loop)
@@ -287,7 +273,7 @@ void set_material(part_t& part, const polys_t& piece, const vec_t<3>& color, dou
   part.gaps.clear();
   part.install_polygon(piece[0], color, gap);
   for (std::size_t h = 1; h < piece.size(); ++h)
-    part.install_polygon(piece[h], vec_t<3>(0, 1, 0), 0);
+    part.install_polygon(piece[h], hole_color, 0);
 }
 
 void move_labels(part_t& from, const std::vector<std::shared_ptr<part_t>>& pieces)
@@ -339,7 +325,7 @@ bool encloses_no_area(const poly_t& loop, double width)
 // within a millionth of the part's size.
 bool drawn_turning_back(const part_t& part)
 {
-  const double same = std::max(1.5e-6, 1e-6 * std::max(part.box.dims().x(), part.box.dims().y()));
+  const double same = same_point(part.box);
   return std::any_of(part.polygons.begin(), part.polygons.end(), [&](const poly_t& loop) {
     poly_t line = loop_as_cut(part, loop);
     if (line.size() < 3)

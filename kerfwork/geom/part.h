@@ -249,6 +249,11 @@ double best_rotation(poly_t poly);
 // point ("poly.size()").
 poly_t thin_poly(const poly_t& poly, double distance);
 
+// The narrowest cut a tool makes, in inches: the engine's default kerf, the
+// full width of the cutting tool. Material joined by less, or a sliver of a
+// hole no longer, is taken by any cut.
+constexpr double least_cut = 0.002;
+
 // A thousandth of a millimetre, in inches (the engine's length): a cut or a
 // label stroke, or a step of one, shorter than this marks a dot on any plan,
 // whatever digits it prints, and two sides of a loop nearer than this are one

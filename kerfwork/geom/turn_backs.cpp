@@ -57,7 +57,7 @@ poly_t without_turn_backs(const poly_t& loop, double width)
   return poly_t(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
 }
 
-poly_t without_spikes(const poly_t& loop, double width)
+poly_t without_close_points(const poly_t& loop, double width)
 {
   poly_t merged;
   merged.reserve(loop.size());
@@ -66,6 +66,12 @@ poly_t without_spikes(const poly_t& loop, double width)
       merged.push_back(p);
   while (merged.size() > 1 && length_squared(merged.front() - merged.back()) <= width * width)
     merged.pop_back();
+  return merged;
+}
+
+poly_t without_spikes(const poly_t& loop, double width)
+{
+  const poly_t merged = without_close_points(loop, width);
   poly_t kept = without_turn_backs(merged, width);
   if (kept.size() != merged.size())
     return kept;

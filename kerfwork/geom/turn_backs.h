@@ -22,6 +22,12 @@ namespace kerfwork {
 // Cost: linear in the points.
 poly_t without_turn_backs(const poly_t& loop, double width);
 
+// The loop with each point within `width` of the one kept before it taken
+// as that one, and the last points within `width` of the first as the
+// first: the pairs of points a hair apart that the Booleans leave where cuts
+// meet. Cost: linear in the points.
+poly_t without_close_points(const poly_t& loop, double width);
+
 // The loop without its spikes of no width once the points within `width` of
 // the one kept before are taken as one: the end of a slit a hair wide, a few
 // corners across, is then one corner that turns back, and goes with

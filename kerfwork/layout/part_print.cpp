@@ -145,23 +145,19 @@ bool cuts_across_labels(const poly_t& piece, double spacing, const polys_t& labe
   return false;
 }
 
-// The longest sliver narrower than a dot that is a speck, no cut (inches):
-// the engine's default kerf, the width of the least cutting tool. A dash of
-// a perforation is longer.
-constexpr double speck_length = 0.002;
-
 // The piece as drawn without thinning to the point spacing: points within
 // `same` of each other taken as one (thin_to); empty when it is a point, or
-// a closed loop of more than two points (more than a dash) that comes to
-// two: a speck a dot or two across, which drawn out and back would be a
-// slit, no cut.
+// a speck: a closed loop of more than two points (more than a dash) that
+// comes to two nearer than least_cut, a sliver of a hole that drawn out and
+// back would be a slit and that any cut round it takes whole (a dash of a
+// perforation is longer).
 poly_t unthinned(const poly_t& piece, double same)
 {
   poly_t fine = thin_to(piece, same, same);
   if (fine.size() <= 2 && (fine.size() < 2 || length_squared(fine.front() - fine.back()) < same * same))
     return {};
   if (piece.size() > 3 && piece.front() == piece.back() && fine.size() <= 3 &&
-      length_squared(fine[1] - fine[0]) < speck_length * speck_length)
+      length_squared(fine[1] - fine[0]) < least_cut * least_cut)
     return {};
   return fine;
 }
