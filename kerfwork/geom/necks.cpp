@@ -7,12 +7,14 @@
 #include "kerfwork/geom/part.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
+#include "kerfwork/geom/round_offset.h"
 #include "kerfwork/geom/segment.h"
 #include "kerfwork/geom/split_polygons.h"
 #include "kerfwork/geom/turn_backs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,35 +52,20 @@ polys_t offset_region(const polys_t& region, double distance)
   return split_polygons(miter_offset_polygons(region, distance, 2), 0);
 }
 
+// The region as a cutter's disc `2 * half` across leaves it, running along
+// every loop inside it: what stays of the material farther than `half` from
+// its boundary. A mitred offset would reach past the sharp corner of a hole
+// as far as its limit and, capped there, miss a web beside the hole's side.
+polys_t shrunk_region(const polys_t& region, double half) { return round_offset_region(region, -half); }
+
+// The opening's offsets draw the disc with few chords: growing back an
+// offset's arcs costs about the square of their points.
+constexpr int opening_circle_points = 16;
+
 double speck_area(double width) { return 1e-6 * width * width; }
 
 // parted_by_cut for a positive width and a piece with loops.
 bool shrunk_apart(const polys_t& piece, double width);
-
-// The region's pieces: each outline with the holes nearest inside it (the
-// smallest outline holding the hole's first point).
-std::vector<polys_t> pieces_of(const polys_t& region)
-{
-  std::vector<std::size_t> outlines;
-  for (std::size_t i = 0; i < region.size(); ++i)
-    if (signed_poly_area(region[i]) > 0)
-      outlines.push_back(i);
-  std::vector<polys_t> pieces;
-  for (const std::size_t o : outlines)
-    pieces.push_back({region[o]});
-  for (const poly_t& loop : region) {
-    if (loop.empty() || signed_poly_area(loop) > 0)
-      continue;
-    std::size_t best = outlines.size();
-    for (std::size_t k = 0; k < outlines.size(); ++k)
-      if (point_inside_polygon(region[outlines[k]], loop.front()) &&
-          (best == outlines.size() || poly_area(region[outlines[k]]) < poly_area(region[outlines[best]])))
-        best = k;
-    if (best < outlines.size())
-      pieces[best].push_back(loop);
-  }
-  return pieces;
-}
 
 // Where the pieces of the piece shrunk by half the cut, each grown back on
 // its own, overlap: a pinch between two corners, which growing the shrunk
@@ -110,12 +97,17 @@ bool parted_by_cut(const polys_t& piece, double width)
 
 namespace {
 
-bool shrunk_apart(const polys_t& piece, double width)
+// Each outline on its own: an outline the cut leaves nothing of would
+// hide another's parting from counts over the whole region.
+bool shrunk_apart(const polys_t& region, double width)
 {
   const double speck = speck_area(width);
-  const loop_counts_t whole = count_loops(piece, speck);
-  const loop_counts_t inner = count_loops(offset_region(piece, -width / 2), speck);
-  return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
+  const std::vector<polys_t> pieces = region_pieces(split_polygons(region, 0));
+  return std::any_of(pieces.begin(), pieces.end(), [&](const polys_t& piece) {
+    const loop_counts_t whole = count_loops(piece, speck);
+    const loop_counts_t inner = count_loops(shrunk_region(piece, width / 2), speck);
+    return inner.outlines > whole.outlines || (inner.outlines == whole.outlines && inner.holes < whole.holes);
+  });
 }
 
 }  // namespace
@@ -124,23 +116,27 @@ namespace {
 
 // The opening of the piece (in by half the cut, out again, within the
 // piece), each piece of the shrunk region grown back on its own, less the
-// pinches where two grown pieces overlap.
+// pinches where two grown pieces overlap. Grown back `round`, as the disc
+// does, or mitred, which gives back the sharp corners of the piece and so
+// changes nothing but the thin places.
 struct opening_t {
   polys_t opened;
   polys_t pinches;
 };
 
-opening_t opening(const polys_t& piece, double half)
+opening_t opening(const polys_t& piece, double half, bool round)
 {
   std::vector<polys_t> grown;
   polys_t opened;
-  for (const polys_t& core : pieces_of(offset_region(piece, -half))) {
-    grown.push_back(offset_region(core, half));
+  for (const polys_t& core : region_pieces(round_offset_region(piece, -half, opening_circle_points))) {
+    grown.push_back(round ? round_offset_region(core, half, opening_circle_points) : offset_region(core, half));
     opened.insert(opened.end(), grown.back().begin(), grown.back().end());
   }
-  polys_t pinches = polygon_union(overlaps_of_grown_cores(grown));
-  // Kept within the piece: the mitred offsets, capped at sharp corners, fill
-  // the tip of a hole narrower than the cut instead of giving it back.
+  // Left as the pairs' overlaps (a difference takes them so): the union of
+  // slivers where three cores meet is what the region arithmetic takes worst.
+  polys_t pinches = overlaps_of_grown_cores(grown);
+  // Kept within the piece: the growing back fills the tip of a hole narrower
+  // than the cut instead of giving it back.
   opened = polygon_intersection(polygon_union(opened), piece);
   if (!pinches.empty())
     opened = polygon_difference(opened, pinches);
@@ -149,11 +145,11 @@ opening_t opening(const polys_t& piece, double half)
 
 // One round of parted_at_necks: the piece less its pinches and the thin
 // places whose removal alone changes its loops (the necks and webs; tips and
-// fins stay); the opening where no such place is found.
+// fins stay).
 polys_t parted_once(const polys_t& piece, double width)
 {
   const double speck = speck_area(width);
-  const opening_t open = opening(piece, width / 2);
+  const opening_t open = opening(piece, width / 2, true);
   const polys_t base = open.pinches.empty() ? piece : polygon_difference(piece, open.pinches);
   const loop_counts_t whole = count_loops(base, speck);
   polys_t necks;
@@ -165,10 +161,12 @@ polys_t parted_once(const polys_t& piece, double width)
       necks.push_back(std::move(thin));
   }
   if (necks.empty())
-    return open.pinches.empty() ? open.opened : base;
-  // Grown by a thousandth of the cut, so that where a neck's side runs along
-  // the piece's own side no hairline of material is left between them.
-  return polygon_difference(base, offset_region(polygon_union(necks), 1e-3 * width));
+    return base;
+  // Grown by a hundredth of the cut, so that where a neck's side runs along
+  // the piece's own side no hairline of material is left between them, nor
+  // the stub a disc pokes into a neck's end, whose corners would be points
+  // the cutter takes as one.
+  return polygon_difference(base, offset_region(polygon_union(necks), 1e-2 * width));
 }
 
 // Squares `width` across around every corner of a loop that lies nearer
@@ -193,9 +191,84 @@ polys_t meeting_squares(const polys_t& piece, double width)
 }
 
 
+// Where two loops of the piece come nearer than the cut: the nearest
+// point of each to the other, a vertex of one and the closest point of the
+// other's sides. Costs the points of each pair of loops whose boxes, grown by
+// the width, meet.
+struct approach_t {
+  vec_t<2> from, to;
+  double distance;
+};
+
+approach_t nearest_approach(const poly_t& a, const poly_t& b)
+{
+  approach_t best{a.front(), b.front(), segment_distance(seg_t<2>{b.front(), b.front()}, a.front())};
+  const auto from_points = [&](const poly_t& points, const poly_t& sides, bool swap) {
+    for (const vec_t<2>& p : points)
+      for (std::size_t k = 0; k < sides.size(); ++k) {
+        const seg_t<2> side{sides[k], sides[(k + 1) % sides.size()]};
+        const vec_t<2> q = segment_closest_point(side, p);
+        const double d = length(q - p);
+        if (d < best.distance)
+          best = swap ? approach_t{q, p, d} : approach_t{p, q, d};
+      }
+  };
+  from_points(a, b, false);
+  from_points(b, a, true);
+  return best;
+}
+
+// A channel the cut's width across along the shortest way between every two
+// loops nearer than it, reaching half the width into each: the cut running
+// along both loops takes all the material between them there, so a web
+// between two holes (or a hole and its outline) is opened where it is
+// narrowest. An opening leaves such a web standing where a hole's sharp
+// corner faces the other loop's side, as discs fit beside the corner.
+polys_t channels_between_loops(const polys_t& piece, double width)
+{
+  const double half = width / 2;
+  std::vector<box_t<2>> boxes;
+  for (const poly_t& loop : piece) {
+    box_t<2> box = bounding_box(loop);
+    box.min -= vec_t<2>(width, width);
+    box.max += vec_t<2>(width, width);
+    boxes.push_back(box);
+  }
+  polys_t channels;
+  for (std::size_t i = 0; i < piece.size(); ++i)
+    for (std::size_t j = i + 1; j < piece.size(); ++j) {
+      if (piece[i].size() < 3 || piece[j].size() < 3 || !boxes[i].intersects(boxes[j]))
+        continue;
+      const approach_t near = nearest_approach(piece[i], piece[j]);
+      if (!(near.distance < width))
+        continue;
+      const vec_t<2> along = near.distance > 1e-3 * width ? vec_t<2>((near.to - near.from) / near.distance)
+                                                           : vec_t<2>(1, 0);
+      const vec_t<2> across(-along.y() * half, along.x() * half);
+      const vec_t<2> start = near.from - along * half, end = near.to + along * half;
+      channels.push_back({start - across, end - across, end + across, start + across});
+    }
+  return channels;
+}
+
 }  // namespace
 
 namespace {
+
+// The loops as the cutter meets them: points a hundredth of the cut apart
+// are one point to it, and would print as a corner turning back on itself;
+// the region arithmetic may leave a spike of no width where a cut ran along
+// a side, which goes, as every loop a slice keeps is free of them.
+polys_t as_cutter_meets(const polys_t& loops, double width)
+{
+  const double point = 1e-2 * width;
+  polys_t clean;
+  for (const poly_t& loop : loops)
+    if (poly_t kept = without_turn_backs(without_close_points(loop, point), std::max(spike_width(loop), point));
+        kept.size() >= 3)
+      clean.push_back(std::move(kept));
+  return clean;
+}
 
 polys_t parted_soundly(const polys_t& piece, double width)
 {
@@ -204,32 +277,39 @@ polys_t parted_soundly(const polys_t& piece, double width)
   // Where the thin places are too tangled for that (the sides of a neck
   // meeting at a point as two loops), the opening itself, cut through first
   // where loops meet at a corner.
+  // A stage the region arithmetic cannot take ends there, and the next one
+  // starts from what the last round left.
   polys_t parted = piece;
-  for (int round = 0; round < 3 && parted_by_cut(parted, width); ++round)
-    parted = parted_once(parted, width);
-  for (int round = 0; round < 2 && parted_by_cut(parted, width); ++round) {
-    const polys_t squares = meeting_squares(parted, width);
-    parted = opening(squares.empty() ? parted : polygon_difference(parted, polygon_union(squares)), width / 2).opened;
-  }
-  // The region arithmetic may leave a spike of no width where a cut ran
-  // along a side: it goes, as every loop a slice keeps is free of them.
+  const auto rounds = [&](int count, const std::function<polys_t(const polys_t&)>& step) {
+    try {
+      for (int round = 0; round < count && parted_by_cut(parted, width); ++round) {
+        polys_t next = step(parted);
+        if (next.empty() || next == parted)
+          break;
+        parted = as_cutter_meets(next, width);
+      }
+    } catch (const data_error&) {
+    }
+  };
+  rounds(3, [&](const polys_t& p) { return parted_once(p, width); });
+  rounds(2, [&](const polys_t& p) {
+    const polys_t channels = channels_between_loops(p, width);
+    return channels.empty() ? p : polygon_difference(p, polygon_union(channels));
+  });
+  rounds(2, [&](const polys_t& p) {
+    const polys_t squares = meeting_squares(p, width);
+    return opening(squares.empty() ? p : polygon_difference(p, polygon_union(squares)), width / 2, false).opened;
+  });
   if (parted == piece)
     return parted;
-  // Points a hundredth of the cut apart are one point to the cutter, and
-  // would print as a corner turning back on itself.
-  const double hair = 1e-4 * width, point = 1e-2 * width;
-  polys_t clean;
-  for (const poly_t& loop : parted)
-    if (poly_t kept = without_turn_backs(without_close_points(loop, point), std::max(spike_width(loop), point));
-        kept.size() >= 3)
-      clean.push_back(std::move(kept));
   // A result the arithmetic could not make sound (a loop crossing or
   // touching itself, material gained) is no better a part than the piece.
-  const bool sound = polys_area(clean) <= polys_area(piece) + speck_area(width) &&
-                     std::none_of(clean.begin(), clean.end(), [&](const poly_t& loop) {
+  const double hair = 1e-4 * width;
+  const bool sound = polys_area(parted) <= polys_area(piece) + speck_area(width) &&
+                     std::none_of(parted.begin(), parted.end(), [&](const poly_t& loop) {
                        return !poly_self_crossings(loop, hair).empty();
                      });
-  return sound ? clean : piece;
+  return sound ? parted : piece;
 }
 
 }  // namespace
@@ -372,7 +452,7 @@ std::vector<polys_t> parted_pieces(const part_t& part, double width,
   const polys_t parted = parted_at_necks(material, width);
   if (parted == as_cut)
     return {};
-  std::vector<polys_t> pieces = pieces_of(parted);
+  std::vector<polys_t> pieces = region_pieces(parted);
   // A parting that leaves a piece the cut still parts (the opening of a
   // tangle, rounding its corners) is no better than the part as it was.
   if (std::any_of(pieces.begin(), pieces.end(), [&](const polys_t& piece) { return parted_by_cut(piece, width); }))

@@ -27,27 +27,31 @@ class prop_manager;
 double neck_width(const prop_manager& props);
 
 // Whether a cut `width` wide parts `piece` (counter-clockwise outlines with
-// the clockwise holes inside them; one outline, as polygons_to_parts groups
-// them, for the surest answer): its inward mitred offset by width / 2 holds
-// more outlines than it, or as many and fewer holes; an offset that leaves
-// nothing of an outline (material narrower than the cut all over) parts
-// nothing. Loops of the offset enclosing at most a
+// the clockwise holes inside them): for one of its outlines with the holes
+// inside it, the round inward offset by width / 2 (the disc's,
+// round_offset_region) holds more outlines, or as many and fewer holes; an
+// offset that leaves nothing of an outline (material narrower than the cut
+// all over) parts nothing. Loops of the offset enclosing at most a
 // millionth of width squared are rounding and do not count. False for a
-// width that is not positive. Cost: one offset and its union. Safe on
-// untrusted input (loops that cross themselves are taken as the union takes
-// them).
+// width that is not positive. Cost: the union of the loops and one offset
+// per outline. Safe on untrusted input (loops that cross themselves are
+// taken as the union takes them).
 bool parted_by_cut(const polys_t& piece, double width);
 
-// The piece as a cut `width` wide leaves it: where parted_by_cut holds, less
-// the material narrower than the width (what an inward, then outward offset
-// by half of it takes) at each place whose removal changes how many
-// outlines or holes the piece has (a neck, or a web between a hole and
-// another loop), and unchanged elsewhere (a spike or a sharp corner keeps
-// its tip, which the cut makes what it makes of it); when no single such
-// place parts it, the whole opening. Otherwise the piece as it is. Returns
-// loops with material on their left, several outlines where the piece is
-// parted. Cost: parted_by_cut, and for a parted piece one union per thin
-// place.
+// The piece as a cut `width` wide leaves it: where parted_by_cut holds, in
+// up to three rounds less the material narrower than the width (what the
+// disc's inward, then outward offset by half of it takes) at each place
+// whose removal changes how many outlines or holes the piece has (a neck,
+// or a web between a hole and another loop), and unchanged elsewhere (a
+// spike or a sharp corner keeps its tip, which the cut makes what it makes
+// of it); where that leaves it parted, less a channel the width across
+// along the shortest way between every two loops nearer than the width;
+// and where even that does not do, the opening itself with the sharp
+// corners given back. Otherwise, or where the result is not sound (a loop
+// crossing itself, material gained), the piece as it is. Returns loops
+// with material on their left, several outlines where the piece is parted.
+// Cost: parted_by_cut per round, and for a parted piece one union per thin
+// place and the points of every two loops whose boxes meet.
 polys_t parted_at_necks(const polys_t& piece, double width);
 
 // The loop drawn closed and thinned to the part's point spacing, as the

@@ -184,6 +184,29 @@ bool inside_polygons(const polys_t& polys, const vec_t<2>& p)
   return odd;
 }
 
+std::vector<polys_t> region_pieces(const polys_t& region)
+{
+  std::vector<std::size_t> outlines;
+  for (std::size_t i = 0; i < region.size(); ++i)
+    if (signed_poly_area(region[i]) > 0)
+      outlines.push_back(i);
+  std::vector<polys_t> pieces;
+  for (const std::size_t o : outlines)
+    pieces.push_back({region[o]});
+  for (const poly_t& loop : region) {
+    if (loop.empty() || signed_poly_area(loop) > 0)
+      continue;
+    std::size_t best = outlines.size();
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+      if (point_inside_polygon(region[outlines[k]], loop.front()) &&
+          (best == outlines.size() || poly_area(region[outlines[k]]) < poly_area(region[outlines[best]])))
+        best = k;
+    if (best < outlines.size())
+      pieces[best].push_back(loop);
+  }
+  return pieces;
+}
+
 bool inside_polygon(const poly_t& a, const poly_t& b)
 {
   if (a.empty())

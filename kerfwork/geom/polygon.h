@@ -49,6 +49,12 @@ bool inside_polygons(const polys_t& polys, const vec_t<2>& p);
 // needing all of a inside must know that the two do not cross.
 bool inside_polygon(const poly_t& a, const poly_t& b);
 
+// The pieces of a clean region (counter-clockwise outlines, clockwise holes,
+// none crossing): each outline, in the order given, followed by the holes
+// whose first point the smallest outline around it holds. A hole in no
+// outline is left out. Cost: the holes times the outlines' points.
+std::vector<polys_t> region_pieces(const polys_t& region);
+
 // Two non-adjacent edges cross or overlap collinearly.
 bool poly_self_intersects(const poly_t& poly);
 // Every pair (i, j), i < j, of non-adjacent edges that cross or overlap

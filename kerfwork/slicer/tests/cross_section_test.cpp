@@ -515,8 +515,9 @@ TEST(CrossSection, TheSlicerPartsAPartWhereACutTakesWhatJoinsIt)
     }
     std::sort(areas.begin(), areas.end());
     ASSERT_EQ(areas.size(), c.areas.size());
+    // Within a few of the cut's squares that the parting takes at a pinch.
     for (std::size_t k = 0; k < areas.size(); ++k)
-      EXPECT_NEAR(areas[k], c.areas[k], 1e-5) << k;
+      EXPECT_NEAR(areas[k], c.areas[k], 4e-5) << k;
     // A parted part is listed by its pieces, each named on its own.
     if (c.areas.size() > 1) {
       ASSERT_EQ(slices[0]->parted_at_necks.size(), 1u);
