@@ -129,7 +129,11 @@ opening_t opening(const polys_t& piece, double half, bool round)
   std::vector<polys_t> grown;
   polys_t opened;
   for (const polys_t& core : region_pieces(round_offset_region(piece, -half, opening_circle_points))) {
-    grown.push_back(round ? round_offset_region(core, half, opening_circle_points) : offset_region(core, half));
+    // Grown back a hair further than shrunk: the buffer rounds its points to
+    // a grid of its own, and where the grown piece fell short of the
+    // piece's side by that, a sliver of no width would stand along it.
+    grown.push_back(round ? round_offset_region(core, half * (1 + 2e-3), opening_circle_points)
+                          : offset_region(core, half));
     opened.insert(opened.end(), grown.back().begin(), grown.back().end());
   }
   // Left as the pairs' overlaps (a difference takes them so): the union of

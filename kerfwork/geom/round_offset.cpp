@@ -5,8 +5,13 @@
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
 
+// GCC 12 sees Boost.Geometry's envelope of the buffer's pieces as maybe
+// uninitialised (its boxes start empty and are expanded).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <exception>
@@ -55,39 +60,45 @@ poly_t as_loop(const Ring& ring)
   return loop;
 }
 
-// The clean region shrunk by `inset` > 0.
-polys_t shrunk(const polys_t& clean, double inset, int points)
+// The clean region offset by `distance`, in a frame where its box is
+// `frame_size` across about the origin: Boost.Geometry's buffer compares
+// with tolerances of its own, and leaves specks on a region a few units
+// across that it does not leave on the same region larger.
+constexpr double frame_size = 1000;
+
+polys_t buffered(const polys_t& clean, double distance, int points)
 {
-  const bg_region input = as_polygons(clean);
+  const box_t<2> box = bounding_box(clean);
+  const vec_t<2> centre = (box.min + box.max) / 2;
+  const double side = std::max(box.dims().x(), box.dims().y());
+  const double scale = side > 0 ? frame_size / side : 1.0;
+  polys_t framed = clean;
+  for (poly_t& loop : framed)
+    for (vec_t<2>& p : loop)
+      p = (p - centre) * scale;
+  const bg_region input = as_polygons(framed);
   bg_region output;
   try {
-    bg::buffer(input, output, bg::strategy::buffer::distance_symmetric<double>(-inset),
+    bg::buffer(input, output, bg::strategy::buffer::distance_symmetric<double>(distance * scale),
                bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(points),
                bg::strategy::buffer::end_round(points), bg::strategy::buffer::point_circle(points));
   } catch (const std::exception& e) {
     throw data_error(std::string("round offset: ") + e.what());
   }
   polys_t loops;
+  const auto unframed = [&](poly_t loop) {
+    for (vec_t<2>& p : loop)
+        p = p / scale + centre;
+    return loop;
+  };
   for (const bg_polygon& piece : output) {
     if (poly_t outline = as_loop(piece.outer()); outline.size() >= 3)
-      loops.push_back(std::move(outline));
+      loops.push_back(unframed(std::move(outline)));
     for (const auto& inner : piece.inners())
       if (poly_t hole = as_loop(inner); hole.size() >= 3)
-        loops.push_back(std::move(hole));
+        loops.push_back(unframed(std::move(hole)));
   }
   return loops;
-}
-
-// The space around the clean region, within its box grown by `margin` on
-// every side: the box and the region's loops reversed.
-polys_t complement(const polys_t& clean, double margin)
-{
-  box_t<2> box = bounding_box(clean);
-  const vec_t<2> lo = box.min - vec_t<2>(margin, margin), hi = box.max + vec_t<2>(margin, margin);
-  polys_t around{{lo, {hi.x(), lo.y()}, hi, {lo.x(), hi.y()}}};
-  for (const poly_t& loop : clean)
-    around.emplace_back(loop.rbegin(), loop.rend());
-  return around;
 }
 
 }  // namespace
@@ -98,22 +109,7 @@ polys_t round_offset_region(const polys_t& region, double distance, int circle_p
   if (clean.empty() || distance == 0)
     return clean;
   const int points = std::max(circle_points, 8);
-  if (distance < 0)
-    return shrunk(clean, -distance, points);
-  // Grown as the space around it shrinks: Boost.Geometry shrinks a region
-  // of many short edges (the arcs of an earlier offset) in a fraction of the
-  // time it takes to grow one.
-  // The largest loop is the box's, which goes.
-  const polys_t around = shrunk(complement(clean, 4 * distance), distance, points);
-  std::size_t frame = 0;
-  for (std::size_t i = 1; i < around.size(); ++i)
-    if (signed_poly_area(around[i]) > signed_poly_area(around[frame]))
-      frame = i;
-  polys_t grown;
-  for (std::size_t i = 0; i < around.size(); ++i)
-    if (i != frame)
-      grown.emplace_back(around[i].rbegin(), around[i].rend());
-  return grown;
+  return buffered(clean, distance, points);
 }
 
 }  // namespace kerfwork

@@ -62,8 +62,8 @@ std::vector<neck_case_t> neck_cases()
   const polys_t ear = polygon_union(polys_t{a, square(10 - 1e-4, 10 - 1e-4, 20, 20)});
   return {
     // Two squares joined by a bridge 0.01 wide: parted into the squares,
-    // within the hundredth of the cut the parting takes beside the bridge.
-    {"lobes", lobes, 0.05, true, {100, 100}, 0, 200, 1e-5},
+    // within a hundredth of the cut beside the bridge, along a side.
+    {"lobes", lobes, 0.05, true, {100, 100}, 0, 200, 5e-4},
     // The same bridge is wider than a cut of 0.005: nothing changes.
     {"lobes_wider_than_cut", lobes, 0.005, false, {200.01}, 0, 200.01, 1e-6},
     // A square at the corner of another, overlapping by 1e-4: parted, each
@@ -169,18 +169,22 @@ poly_t strip_of_a_scan_mm()
 
 TEST(Necks, WhatTheCutsDiscTakesIsParted)
 {
-  const double width = 0.0508;
   const polys_t strip{strip_of_a_scan_mm()};
   const poly_t corner = {{4, 3}, {6, 3}, {5, 4.98}};  // a hole's sharp corner at (5, 4.98)
   const polys_t facing{test::square(0, 0, 10, 10), reversed(corner), reversed(square(3, 5.02, 7, 7))};
   struct case_t {
     std::string name;
     polys_t piece;
+    double scale;  // of the piece and the cut 0.0508 mm
     int outlines, holes;
     double most_lost;  // mm2
   };
-  for (const case_t& c : {case_t{"strip", strip, 2, 0, 0.3}, case_t{"corner_facing_side", facing, 1, 1, 0.01}}) {
+  // The strip also in inches, as the engine holds it: the offsets must not
+  // leave specks that the same piece in millimetres does not.
+  for (const case_t& c : {case_t{"strip", strip, 1, 2, 0, 0.3}, case_t{"strip_in_inches", in_inches(strip), 1 / 25.4, 2, 0, 0.3},
+                          case_t{"corner_facing_side", facing, 1, 1, 1, 0.01}}) {
     SCOPED_TRACE(c.name);
+    const double width = 0.0508 * c.scale, most_lost = c.most_lost * c.scale * c.scale;
     ASSERT_TRUE(parted_by_cut(c.piece, width));
     const polys_t result = parted_at_necks(c.piece, width);
     int outlines = 0, holes = 0;
@@ -189,10 +193,10 @@ TEST(Necks, WhatTheCutsDiscTakesIsParted)
     EXPECT_EQ(outlines, c.outlines);
     EXPECT_EQ(holes, c.holes);
     EXPECT_FALSE(parted_by_cut(result, width));
-    EXPECT_LT(polys_area(c.piece) - polys_area(result), c.most_lost);
+    EXPECT_LT(polys_area(c.piece) - polys_area(result), most_lost);
     EXPECT_GT(polys_area(c.piece) - polys_area(result), 0);
     for (const poly_t& loop : result)
-      EXPECT_TRUE(poly_self_crossings(loop, 1e-6).empty());
+      EXPECT_TRUE(poly_self_crossings(loop, 1e-6 * c.scale).empty());
   }
 }
 
