@@ -195,10 +195,9 @@ polys_t meeting_squares(const polys_t& piece, double width)
 }
 
 
-// Where two loops of the piece come nearer than the cut: the nearest
-// point of each to the other, a vertex of one and the closest point of the
-// other's sides. Costs the points of each pair of loops whose boxes, grown by
-// the width, meet.
+// Where two loops come nearest: the nearest point of each to the other, a
+// point of one and the closest point of the other's sides. Costs the
+// product of their points.
 struct approach_t {
   vec_t<2> from, to;
   double distance;
@@ -206,7 +205,7 @@ struct approach_t {
 
 approach_t nearest_approach(const poly_t& a, const poly_t& b)
 {
-  approach_t best{a.front(), b.front(), segment_distance(seg_t<2>{b.front(), b.front()}, a.front())};
+  approach_t best{a.front(), b.front(), length(b.front() - a.front())};
   const auto from_points = [&](const poly_t& points, const poly_t& sides, bool swap) {
     for (const vec_t<2>& p : points)
       for (std::size_t k = 0; k < sides.size(); ++k) {
@@ -223,11 +222,13 @@ approach_t nearest_approach(const poly_t& a, const poly_t& b)
 }
 
 // A channel the cut's width across along the shortest way between every two
-// loops nearer than it, reaching half the width into each: the cut running
-// along both loops takes all the material between them there, so a web
-// between two holes (or a hole and its outline) is opened where it is
-// narrowest. An opening leaves such a web standing where a hole's sharp
-// corner faces the other loop's side, as discs fit beside the corner.
+// loops nearer than it with material between, reaching half the width into
+// each: the cut running along both loops takes all the material between
+// them there, so a web between two holes (or a hole and its outline) is
+// opened where it is narrowest. An opening leaves such a web standing where
+// a hole's sharp corner faces the other loop's side, as discs fit beside
+// the corner. Costs the points of every two loops whose boxes, grown by the
+// width, meet.
 polys_t channels_between_loops(const polys_t& piece, double width)
 {
   const double half = width / 2;
@@ -243,8 +244,10 @@ polys_t channels_between_loops(const polys_t& piece, double width)
     for (std::size_t j = i + 1; j < piece.size(); ++j) {
       if (piece[i].size() < 3 || piece[j].size() < 3 || !boxes[i].intersects(boxes[j]))
         continue;
+      // Only material between them is a web: across a gap (two pieces, an
+      // island in its hole) the cut takes nothing that joins.
       const approach_t near = nearest_approach(piece[i], piece[j]);
-      if (!(near.distance < width))
+      if (!(near.distance < width) || !inside_polygons(piece, (near.from + near.to) / 2))
         continue;
       const vec_t<2> along = near.distance > 1e-3 * width ? vec_t<2>((near.to - near.from) / near.distance)
                                                            : vec_t<2>(1, 0);
@@ -276,13 +279,15 @@ polys_t as_cutter_meets(const polys_t& loops, double width)
 
 polys_t parted_soundly(const polys_t& piece, double width)
 {
-  // A pinch cut out of a neck's middle may leave its sides standing, thinner
-  // still: a few rounds part what the first leaves.
-  // Where the thin places are too tangled for that (the sides of a neck
-  // meeting at a point as two loops), the opening itself, cut through first
-  // where loops meet at a corner.
-  // A stage the region arithmetic cannot take ends there, and the next one
-  // starts from what the last round left.
+  // Three stages, each in rounds while the cut still parts the piece, each
+  // round's loops as the cutter meets them: the thin places (a pinch cut
+  // out of a neck's middle may leave its sides standing, thinner still, for
+  // the next round); the channels across webs between loops; and where the
+  // thin places are too tangled for either (the sides of a neck meeting at
+  // a point as two loops), the opening itself with its corners given back,
+  // cut through first where loops meet at a corner. A stage the region
+  // arithmetic cannot take ends there, and the next one starts from what
+  // the last round left.
   polys_t parted = piece;
   const auto rounds = [&](int count, const std::function<polys_t(const polys_t&)>& step) {
     try {
@@ -307,9 +312,11 @@ polys_t parted_soundly(const polys_t& piece, double width)
   if (parted == piece)
     return parted;
   // A result the arithmetic could not make sound (a loop crossing or
-  // touching itself, material gained) is no better a part than the piece.
-  const double hair = 1e-4 * width;
-  const bool sound = polys_area(parted) <= polys_area(piece) + speck_area(width) &&
+  // touching itself, material gained, or lost beyond what a cut along every
+  // loop takes) is no better a part than the piece.
+  const double hair = 1e-4 * width, area = polys_area(parted);
+  const bool sound = area <= polys_area(piece) + speck_area(width) &&
+                     area >= polys_area(piece) - width * polys_perimeter(piece) &&
                      std::none_of(parted.begin(), parted.end(), [&](const poly_t& loop) {
                        return !poly_self_crossings(loop, hair).empty();
                      });

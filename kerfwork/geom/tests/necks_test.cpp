@@ -172,17 +172,23 @@ TEST(Necks, WhatTheCutsDiscTakesIsParted)
   const polys_t strip{strip_of_a_scan_mm()};
   const poly_t corner = {{4, 3}, {6, 3}, {5, 4.98}};  // a hole's sharp corner at (5, 4.98)
   const polys_t facing{test::square(0, 0, 10, 10), reversed(corner), reversed(square(3, 5.02, 7, 7))};
+  // An island 0.03 inside the facing hole: the gap between them joins nothing.
+  const poly_t island = square(3.03, 5.05, 6.97, 6.97);
+  polys_t with_island = facing;
+  with_island.push_back(island);
   struct case_t {
     std::string name;
     polys_t piece;
     double scale;  // of the piece and the cut 0.0508 mm
     int outlines, holes;
     double most_lost;  // mm2
+    double kept = 0;   // the area of a loop that comes out as it was
   };
   // The strip also in inches, as the engine holds it: the offsets must not
   // leave specks that the same piece in millimetres does not.
   for (const case_t& c : {case_t{"strip", strip, 1, 2, 0, 0.3}, case_t{"strip_in_inches", in_inches(strip), 1 / 25.4, 2, 0, 0.3},
-                          case_t{"corner_facing_side", facing, 1, 1, 1, 0.01}}) {
+                          case_t{"corner_facing_side", facing, 1, 1, 1, 0.01},
+                          case_t{"island_beside_the_hole", with_island, 1, 2, 1, 0.01, poly_area(island)}}) {
     SCOPED_TRACE(c.name);
     const double width = 0.0508 * c.scale, most_lost = c.most_lost * c.scale * c.scale;
     ASSERT_TRUE(parted_by_cut(c.piece, width));
@@ -197,6 +203,10 @@ TEST(Necks, WhatTheCutsDiscTakesIsParted)
     EXPECT_GT(polys_area(c.piece) - polys_area(result), 0);
     for (const poly_t& loop : result)
       EXPECT_TRUE(poly_self_crossings(loop, 1e-6 * c.scale).empty());
+    if (c.kept > 0) {
+      EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                              [&](const poly_t& loop) { return std::abs(signed_poly_area(loop) - c.kept) < 1e-6; }));
+    }
   }
 }
 
