@@ -14,6 +14,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <numbers>
 #include <exception>
 #include <vector>
 
@@ -101,6 +102,22 @@ polys_t buffered(const polys_t& clean, double distance, int points)
   return loops;
 }
 
+// Whether `offset` has an area the offset of `clean` by `distance` can have:
+// growing keeps the region, shrinking keeps at most the region, and either
+// changes it by at most a band along its loops and a disc per loop (the
+// arcs round each loop's corners turn it once). Where the buffer meets a
+// degeneracy (arcs that touch exactly) it may return part of the region with
+// no error.
+bool plausible_offset(const polys_t& clean, const polys_t& offset, double distance)
+{
+  const double area = polys_area(clean), band = polys_perimeter(clean) * std::abs(distance);
+  const double discs = std::numbers::pi * distance * distance * double(clean.size());
+  const double slack = 1e-6 * (area + band), result = polys_area(offset);
+  if (distance > 0)
+    return result >= area - slack && result <= area + band + discs + slack;
+  return result <= area + slack && result >= area - band - discs - slack;
+}
+
 }  // namespace
 
 polys_t round_offset_region(const polys_t& region, double distance, int circle_points)
@@ -109,7 +126,11 @@ polys_t round_offset_region(const polys_t& region, double distance, int circle_p
   if (clean.empty() || distance == 0)
     return clean;
   const int points = std::max(circle_points, 8);
-  return buffered(clean, distance, points);
+  // A distance a ten-thousandth off moves the arcs off such a touch.
+  for (const double nudge : {1.0, 1 + 1e-4, 1 - 1e-4})
+    if (polys_t offset = buffered(clean, distance * nudge, points); plausible_offset(clean, offset, distance * nudge))
+      return offset;
+  throw data_error("round offset: the buffer lost part of the region");
 }
 
 }  // namespace kerfwork

@@ -15,10 +15,13 @@ namespace kerfwork {
 // with `circle_points` chords (at least 8), so an arc's chords stay within
 // |distance| * (1 - cos(pi / circle_points)) of it. Returns one clean
 // region: outlines counter-clockwise, holes clockwise, none closed by a
-// repeated point; empty where an inward offset leaves nothing. Throws
-// data_error when the region arithmetic cannot take the loops; changes
-// nothing then. Cost: the clean-up and Boost.Geometry's buffer, about
-// O(m log m) for the m points of the loops and their arcs.
+// repeated point; empty where an inward offset leaves nothing. Where the
+// buffer's result has an area no offset by that distance has (it meets a
+// degeneracy), the distance a ten-thousandth either side is tried. Throws
+// data_error when the region arithmetic cannot take the loops, or no try
+// is plausible; changes nothing then. Cost: the clean-up and up to three
+// of Boost.Geometry's buffers, about O(m log m) for the m points of the
+// loops and their arcs (more where arcs collapse as they grow).
 polys_t round_offset_region(const polys_t& region, double distance, int circle_points = 72);
 
 }  // namespace kerfwork

@@ -191,8 +191,10 @@ public:
   double mark_floor() const { return 0.01 * *stock_depth; }
   // The web a joinery hole that lies beside its edge (a slot, a lace hole)
   // keeps to everything else its part cuts: the depth of the flap the
-  // joinery is sized for (tick_radius), but not more than the stock is thick.
-  double slot_web() const { return std::min(*tick_radius, *stock_depth); }
+  // joinery is sized for (tick_radius), but not more than the stock is thick,
+  // and a dot more, which the plans may take off where they draw two points
+  // of the outline a dot apart as one.
+  double slot_web() const { return std::min(*tick_radius, *stock_depth) + dot_length; }
   // "M150", "V150", "180" ...
   virtual void label_edge_angle(const panel_ptr& panel, const std::shared_ptr<part_t>& part, const flat_edge_t& edge);
 

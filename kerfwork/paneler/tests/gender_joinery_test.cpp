@@ -182,7 +182,7 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
   // is thick (a flap 1.5 stocks deep, 0.375); else the slot lies inside, so as
   // not to cut the flap through or leave a hair of it, and as far inside as
   // leaves a flap shallower than the joinery's size (tick_radius 0.0625) a web
-  // that deep; multitab slots
+  // that deep and a dot; multitab slots
   // one stock depth (0.25) inside, since that side has no flap; tongue slots
   // at 0.45–0.55 of the joint height.
   square_fixture_t fx;
@@ -199,7 +199,8 @@ TEST(GenderJoinery, SlotsOnTheFemaleHalf)
     {"tab flap leaving a thinner web", fx.holes<tab_joinery_t>(w, 0.374), 4, 0, 0.25},
     {"tab flap deeper than half the stock", fx.holes<tab_joinery_t>(w, 0.126), 4, 0, 0.25},
     {"tab flap half the stock deep", fx.holes<tab_joinery_t>(w, 0.125), 4, 0, 0.25},
-    {"tab flap shallower than the joinery's size", fx.holes<tab_joinery_t>(w, 0.05), 4, 0.0125, 0.2625},
+    {"tab flap shallower than the joinery's size", fx.holes<tab_joinery_t>(w, 0.05), 4, 0.0125 + dot_length,
+     0.2625 + dot_length},
     {"multitab", fx.holes<multitab_joinery_t>(w, h), 4, 0.125, 0.375},
     {"tongue", fx.holes<tongue_joinery_t>(w, h), 8, 0.45 * h, 0.55 * h},
   };

@@ -470,7 +470,7 @@ TEST(SeamJoinery, LaceHoles)
   laced_joinery_t j(set->mesh, props);
   j.bind_panel_set(set, false);
   const std::vector<flat_edge_t> edges = square->border_edges();
-  // Every hole keeps the web of a tab's slot, min(tick radius, stock 0.25),
+  // Every hole keeps the web of a tab's slot, min(tick radius, stock 0.25) and a dot,
   // to the edge: joints as shallow as a small tick radius makes them keep
   // their holes that web plus the octagon's reach to its corners inside. A
   // joint shorter than the spacing gets a hole at either end when the two
@@ -483,10 +483,10 @@ TEST(SeamJoinery, LaceHoles)
   };
   const row_t rows[] = {{1, 0.75, {0.75, 0, -0.75}, 1},
                         {1, 3, {1, -1}, 1},
-                        {0.2, 1, {0.2, -0.2}, 0.2 + reach},
-                        {0.1, 1, {0}, 0.1 + reach},
-                        {0.08, 1, {0}, 0.08 + reach},
-                        {0.04, 1, {0}, 0.04 + reach}};
+                        {0.2, 1, {0.2, -0.2}, 0.2 + dot_length + reach},
+                        {0.1, 1, {0}, 0.1 + dot_length + reach},
+                        {0.08, 1, {0}, 0.08 + dot_length + reach},
+                        {0.04, 1, {0}, 0.04 + dot_length + reach}};
   for (const row_t& row : rows) {
     SCOPED_TRACE(row.tick);
     props->set<double>("tick_radius", row.tick);
