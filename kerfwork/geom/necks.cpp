@@ -52,11 +52,11 @@ polys_t offset_region(const polys_t& region, double distance)
   return split_polygons(miter_offset_polygons(region, distance, 2), 0);
 }
 
-// The region as a cutter's disc `2 * half` across leaves it, running along
-// every loop inside it: what stays of the material farther than `half` from
+// The clean region as a cutter's disc `2 * half` across leaves it, running
+// along every loop inside it: what stays of the material farther than `half` from
 // its boundary. A mitred offset would reach past the sharp corner of a hole
 // as far as its limit and, capped there, miss a web beside the hole's side.
-polys_t shrunk_region(const polys_t& region, double half) { return round_offset_region(region, -half); }
+polys_t shrunk_region(const polys_t& clean, double half) { return round_offset_clean_region(clean, -half); }
 
 // The opening's offsets draw the disc with few chords: growing back an
 // offset's arcs costs about the square of their points.
@@ -132,7 +132,7 @@ opening_t opening(const polys_t& piece, double half, bool round)
     // Grown back a hair further than shrunk: the buffer rounds its points to
     // a grid of its own, and where the grown piece fell short of the
     // piece's side by that, a sliver of no width would stand along it.
-    grown.push_back(round ? round_offset_region(core, half * (1 + 2e-3), opening_circle_points)
+    grown.push_back(round ? round_offset_clean_region(core, half * (1 + 2e-3), opening_circle_points)
                           : offset_region(core, half));
     opened.insert(opened.end(), grown.back().begin(), grown.back().end());
   }
@@ -193,7 +193,6 @@ polys_t meeting_squares(const polys_t& piece, double width)
     }
   return squares;
 }
-
 
 // Where two loops come nearest: the nearest point of each to the other, a
 // point of one and the closest point of the other's sides. Costs the

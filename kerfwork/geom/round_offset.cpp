@@ -1,21 +1,14 @@
 #include "kerfwork/geom/round_offset.h"
 
 #include "kerfwork/base/error.h"
+#include "kerfwork/geom/boost_geometry.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/split_polygons.h"
 
-// GCC 12 sees Boost.Geometry's envelope of the buffer's pieces as maybe
-// uninitialised (its boxes start empty and are expanded).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#pragma GCC diagnostic pop
-
 #include <algorithm>
-#include <numbers>
 #include <exception>
+#include <numbers>
 #include <vector>
 
 namespace kerfwork {
@@ -89,7 +82,7 @@ polys_t buffered(const polys_t& clean, double distance, int points)
   polys_t loops;
   const auto unframed = [&](poly_t loop) {
     for (vec_t<2>& p : loop)
-        p = p / scale + centre;
+      p = p / scale + centre;
     return loop;
   };
   for (const bg_polygon& piece : output) {
@@ -122,7 +115,11 @@ bool plausible_offset(const polys_t& clean, const polys_t& offset, double distan
 
 polys_t round_offset_region(const polys_t& region, double distance, int circle_points)
 {
-  const polys_t clean = split_polygons(region, 0);
+  return round_offset_clean_region(split_polygons(region, 0), distance, circle_points);
+}
+
+polys_t round_offset_clean_region(const polys_t& clean, double distance, int circle_points)
+{
   if (clean.empty() || distance == 0)
     return clean;
   const int points = std::max(circle_points, 8);

@@ -24,4 +24,8 @@ namespace kerfwork {
 // loops and their arcs (more where arcs collapse as they grow).
 polys_t round_offset_region(const polys_t& region, double distance, int circle_points = 72);
 
+// round_offset_region of a region already clean (as split_polygons leaves
+// it, or a piece of one: region_pieces), without the clean-up.
+polys_t round_offset_clean_region(const polys_t& clean, double distance, int circle_points = 72);
+
 }  // namespace kerfwork

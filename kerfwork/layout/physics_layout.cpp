@@ -7,6 +7,7 @@
 #include "kerfwork/base/error.h"
 #include "kerfwork/base/log.h"
 #include "kerfwork/geom/abb_tree.h"
+#include "kerfwork/geom/boost_geometry.h"
 #include "kerfwork/geom/box.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/polygon_offset.h"
@@ -16,9 +17,6 @@
 #include "kerfwork/layout/finite_parts.h"
 
 #include <box2d/box2d.h>
-
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_int_distribution.hpp>

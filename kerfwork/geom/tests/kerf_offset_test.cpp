@@ -9,16 +9,11 @@
 
 #include "kerfwork/geom/part.h"
 
+#include "kerfwork/geom/boost_geometry.h"
 #include "kerfwork/geom/polygon.h"
 #include "kerfwork/geom/tests/polygon_fixtures.h"
 #include "testing/plan_outlines.h"
 
-// GCC 12 sees Boost.Geometry's envelope of the buffer's pieces as maybe
-// uninitialised (its boxes start empty and are expanded).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#pragma GCC diagnostic pop
 #include <gtest/gtest.h>
 
 #include <algorithm>
